@@ -148,4 +148,7 @@ double BetaRatioInverse(double p, double q, double beta, double alpha, int& faul
 
 }  // namespace ChiSquare
 
+// The full-precision family beside these routines.
+#include "chisquare/full_precision.hpp"
+
 #endif  // CHISQUARE_CHISQUARE_HPP
