@@ -38,6 +38,10 @@ double chi2_lower(double value, double df) noexcept;
 double chi2_upper(double value, double df) noexcept;
 double log_chi2_upper(double value, double df) noexcept;
 
+// The density of that variate at value: 0 for value < 0; at value = 0 it is
+// +inf for df < 2, 1/2 for df = 2 and 0 above.
+double chi2_density(double value, double df) noexcept;
+
 // The value with P(X <= value) = prob, and the value with P(X >= value) =
 // prob. The lower quantile of 0 is 0 and of 1 is +inf; the upper quantile of
 // 0 is +inf and of 1 is 0.
