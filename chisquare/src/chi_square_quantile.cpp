@@ -6,6 +6,7 @@
 // P ≈ x^a/Γ(a + 1), the large-x form Q ≈ x^(a-1) e^-x/Γ(a), and the
 // Wilson-Hilferty cube-root normal approximation between them. A bracket
 // catches the steps that would leave the root's side.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
