@@ -230,6 +230,72 @@ TEST(CalculatorStart, MinimizedStartShowsTheResultWhenRestored) {
     EXPECT_EQ(calculator.WaitForExit(), 0u) << "exit code after the close box";
 }
 
+BOOL CALLBACK TakeLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
+    *reinterpret_cast<WORD*>(found) = language;
+    return FALSE;
+}
+
+// The language of one of a program's resources, which its removal must name.
+WORD ResourceLanguage(const std::string& path, LPCSTR type, LPCSTR name) {
+    WORD language = 0;
+    HMODULE program = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EnumResourceLanguagesA(program, type, name, TakeLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
+    FreeLibrary(program);
+    return language;
+}
+
+// Runs a program to its end and gives its exit code, or STILL_ACTIVE when it
+// did not end in time (it is then ended).
+DWORD ExitCodeOf(const std::string& path) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return STILL_ACTIVE;
+    }
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process.hProcess, e2e::kStartPatienceMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, STILL_ACTIVE);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// A classic dialog template with no controls that names a window class which
+// no program registers.
+std::vector<WORD> TemplateOfAnUnknownClass() {
+    std::vector<WORD> words = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // styles, no controls, no menu
+    for (const char* c = "NoSuchClass";; ++c) {
+        words.push_back(static_cast<WORD>(*c));
+        if (!*c) break;
+    }
+    words.push_back(0);  // no caption
+    return words;
+}
+
+// The program's own code with a template that the dialog manager cannot make
+// a window from: a copy of kestrune.exe with that one resource replaced. The
+// program ends at once with exit code 1 rather than wait for ever.
+TEST(CalculatorStart, EndsWithExitCodeOneWhenItsWindowCannotBeMade) {
+    const std::string program = e2e::ProgramPath();
+    const std::string copy = program.substr(0, program.size() - 4) + "_unusable_template.exe";
+    ASSERT_TRUE(CopyFileA(program.c_str(), copy.c_str(), FALSE));
+    const WORD language = ResourceLanguage(program, RT_DIALOG, "Kestrune");
+    std::vector<WORD> unusable = TemplateOfAnUnknownClass();
+    HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(UpdateResourceA(update, RT_DIALOG, "KESTRUNE", language, unusable.data(),
+                                unusable.size() * sizeof(WORD)));
+    ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
+    EXPECT_EQ(ExitCodeOf(copy), 1u);
+    DeleteFileA(copy.c_str());
+}
+
 TEST_F(Calculator, HelpAndAboutShowTheirBoxesAndChangeNoField) {
     struct Case {
         int button;
