@@ -9,24 +9,20 @@
 
 namespace {
 
-// Each row of the shared table: the two field texts give the row's result
-// text, or raise where the window shows "no result", leaving the result as
-// it was.
+// Each row of the shared table: the two field texts give the row's result text.
 TEST(ProbabilityText, EachRowOfTheFieldTextTableShowsItsResult) {
     const std::vector<FieldTextRow> rows = ReadFieldTextTable();
     for (const FieldTextRow& row : rows) {
         FieldText result = "untouched";
-        try {
-            ProbabilityText(row.value.c_str(), row.df.c_str(), result);
-            EXPECT_EQ(result, row.result) << Describe(row);
-        } catch (const ChiSquare::XMsg& e) {
-            EXPECT_EQ(row.result, kNoResultText) << Describe(row) << " raised: " << e.message;
-            EXPECT_STREQ(result, "untouched") << Describe(row);
-        }
+        ProbabilityText(row.value.c_str(), row.df.c_str(), result);
+        EXPECT_EQ(result, row.result) << Describe(row);
     }
 }
 
-TEST(ProbabilityText, ErrorOfTheProbabilityPassesThroughAndLeavesTheResult) {
+// Rows of the table where the classic routine raises: the rule shows the
+// full-precision tail there, so these pairs must still raise in prob_chi2,
+// or the table would no longer exercise that path.
+TEST(ProbabilityText, TableRowsReachTheRoutineThatRaises) {
     const struct {
         const char* value;
         const char* df;
@@ -34,19 +30,16 @@ TEST(ProbabilityText, ErrorOfTheProbabilityPassesThroughAndLeavesTheResult) {
     } raising[] = {
         {"1000", "1000", "Error in routine GSER:  a too large, ITMAX too small"},
         {"100002", "100000", "Error in routine GCF: a too large, ITMAX too small"},
-        // Found by fuzzing: showed a 103-digit number, cut to the field.
         {"99999999959582955.49", "99999999000000000",
          "Error in routine GCF: a too large, exponent inexact"},
     };
     for (const auto& row : raising) {
-        FieldText result = "untouched";
         try {
-            ProbabilityText(row.value, row.df, result);
+            ChiSquare::prob_chi2(FieldNumber(row.value), FieldNumber(row.df));
             ADD_FAILURE() << row.value << ", " << row.df << " did not raise";
         } catch (const ChiSquare::XMsg& e) {
             EXPECT_STREQ(e.message, row.message);
         }
-        EXPECT_STREQ(result, "untouched");
     }
 }
 

@@ -9,8 +9,7 @@ then the longest leading decimal or hexadecimal number, inf or nan; 0 when
 there is none). Where the pair is valid (d.f. at least 1, value above 0, both
 finite) it computes the upper tail Q(df/2, value/2) with 50 digits and checks
 that the row's text is that value rounded to six decimals; elsewhere the text
-must be "*****". Rows that show "no result" are listed apart with their true
-value: there the classic routine raises, which mpmath cannot tell.
+must be "*****".
 
 Run it after every edit of the table; the tests do not run it. Needs Debian's
 python3-mpmath: run it with /usr/bin/python3. Exits with 1 on any mismatch.
@@ -27,7 +26,6 @@ mp.dps = 50
 
 FIELD_CHARACTERS = 80
 INVALID = "*****"
-NO_RESULT = "no result"
 # A true value closer than this to a rounding boundary of the sixth decimal
 # could round either way in double arithmetic: such rows are reported.
 BOUNDARY_MARGIN = mpf("1e-9")
@@ -112,7 +110,7 @@ def is_valid(value, df):
 def main():
     default = os.path.join(os.path.dirname(__file__), "../../calculator/tests/data/field_texts.tsv")
     path = sys.argv[1] if len(sys.argv) > 1 else default
-    mismatches, raising, near_boundary, rows = [], [], [], 0
+    mismatches, near_boundary, rows = [], [], 0
     for number, value_text, df_text, result in read_table(path):
         rows += 1
         where = f"{path}:{number}: value {value_text!r}, d.f. {df_text!r}"
@@ -124,14 +122,11 @@ def main():
         text, distance = six_decimals(upper_tail(value, df))
         if distance < BOUNDARY_MARGIN:
             near_boundary.append(f"{where}: {mpmath.nstr(upper_tail(value, df), 15)}")
-        if result == NO_RESULT:
-            raising.append(f"{where}: true value {text}")
-        elif result != text:
+        if result != text:
             mismatches.append(f"{where}: true value {text}, table says {result!r}")
 
     print(f"{rows} rows checked")
-    for title, lines in (("Classic routine raises: window shows no result", raising),
-                         ("Within 1e-9 of a rounding boundary", near_boundary),
+    for title, lines in (("Within 1e-9 of a rounding boundary", near_boundary),
                          ("Mismatches", mismatches)):
         if lines:
             print(f"{title} ({len(lines)}):")

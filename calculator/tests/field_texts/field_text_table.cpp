@@ -4,8 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 
-const char kNoResultText[] = "no result";
-
 namespace {
 
 // The table's path as the test program opens it; the build defines it.

@@ -14,9 +14,6 @@ struct FieldTextRow {
     std::string result;
 };
 
-// The result text of a row where the classic routine raises.
-extern const char kNoResultText[];
-
 // Reads the table that the build names. Throws std::runtime_error, naming the
 // line, when the file cannot be read or a row is malformed.
 std::vector<FieldTextRow> ReadFieldTextTable();
