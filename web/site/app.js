@@ -82,9 +82,11 @@
   const kSvg = 'http://www.w3.org/2000/svg';
   const kBox = {left: 46, right: 312, top: 10, bottom: 172};
   const kSamples = 200;
-  // The plot spans the distribution's bulk: from its 0.999 to its 0.001
-  // upper quantile, widened to take in the value.
+  // The plot spans the distribution's bulk, from its 0.999 to its 0.001
+  // upper quantile, widened to take in the value unless that would squeeze
+  // the bulk to less than a quarter of the width.
   const kBulkTail = 0.001;
+  const kMostWidening = 3;
 
   function element(name, attributes, content) {
     const node = document.createElementNS(kSvg, name);
@@ -111,9 +113,10 @@
     const width = high - low;
     let from = low < width ? 0 : low - 0.15 * width;
     let to = high + 0.05 * (high - from);
-    if (Number.isFinite(value)) {
-      if (value > to) to = value + 0.05 * (value - from);
-      if (value < from) from = Math.max(0, value - 0.05 * (to - value));
+    const span = to - from;
+    if (value > to && value <= to + kMostWidening * span) to = value + 0.05 * (value - from);
+    if (value < from && value >= from - kMostWidening * span) {
+      from = Math.max(0, value - 0.05 * (to - value));
     }
     return {from, to};
   }
@@ -149,6 +152,9 @@
     if (value >= from && value <= to) {
       plot.append(element('line', {class: 'marker', x1: sx(value), x2: sx(value), y1: kBox.top,
                                    y2: kBox.bottom}));
+    } else if (value > to) {
+      plot.append(element('text', {id: 'beyond', x: kBox.right, y: kBox.top + 10,
+                                   'text-anchor': 'end'}, 'the value lies to the right →'));
     }
 
     plot.append(element('path', {class: 'axis',
