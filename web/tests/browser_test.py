@@ -95,6 +95,11 @@ def open_page(driver, query=""):
     WebDriverWait(driver, WAIT).until(lambda d: d.find_element(By.ID, "help").is_enabled())
 
 
+def console_errors(driver):
+    """The console's errors since the last call."""
+    return [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+
+
 def native_results(pairs):
     """The result texts of the native build's rule for (value, d.f.) texts."""
     lines = "".join(f"{value}\n{df}\n" for value, df in pairs)
@@ -108,8 +113,7 @@ class PageTest(unittest.TestCase):
         open_page(self.driver)
 
     def tearDown(self):
-        errors = [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [], "console errors")
+        self.assertEqual(console_errors(self.driver), [])
 
     def field(self, element_id):
         return self.driver.find_element(By.ID, element_id)
@@ -358,6 +362,7 @@ class Budget(PageTest):
                             navigation.loadEventStart];""")
                 since_start.append(start)
                 since_load.append(start - load)
+            self.assertEqual(console_errors(driver), [])
         finally:
             driver.quit()
         page.figures.append(
