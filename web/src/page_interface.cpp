@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "box_texts.hpp"
 #include "chisquare/full_precision.hpp"
 #include "probability_text.hpp"
+#include "window_texts.hpp"
 
 namespace {
 
