@@ -26,9 +26,11 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "web"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "field_texts"))
 from serve import serve  # noqa: E402
-from field_table import read_field_texts  # noqa: E402
+from check_field_texts import read_table  # noqa: E402  (the table's own reader)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -136,8 +138,10 @@ class Calculator(PageTest):
         steps = []  # (field id, key or None for select-all-and-delete)
         states = []  # (value text, d.f. text) after each step
         texts = {"value": "3.84146", "df": "1"}
-        for row in read_field_texts(ARGS.table):
-            for element_id, typed in (("value", row[0]), ("df", row[1])):
+        for _, value, df, _ in read_table(ARGS.table):
+            for element_id, typed in (("value", value), ("df", df)):
+                if texts[element_id] == typed:
+                    continue  # the grid keeps a value for many d.f. texts
                 if texts[element_id]:
                     texts[element_id] = ""
                     steps.append((element_id, None))
