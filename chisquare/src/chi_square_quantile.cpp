@@ -143,7 +143,7 @@ double chi2_quantile(double prob, double df, bool upper_given) {
     // Solve for the smaller of the two probabilities.
     const bool solve_upper = upper_given ? prob <= 0.5 : prob > 0.5;
     const double s = upper_given == solve_upper ? prob : 1.0 - prob;  // exact above 1/2
-    return 2.0 * gamma_quantile(0.5 * df, s, solve_upper);
+    return 2.0 * gamma_quantile(detail::chi_square_shape(df), s, solve_upper);
 }
 
 }  // namespace
