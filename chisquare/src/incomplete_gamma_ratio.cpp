@@ -41,7 +41,9 @@ const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
 const double kTwoOverSqrtPi = 1.1283791670955125739;
 const int kAtanhTermsDd = 14;
-const double kSmallestMantissa = 1e-280;
+// Below it a mantissa is near the subnormals, where products lose digits;
+// tails this small need no relative accuracy, only a finite logarithm.
+const double kSmallestMantissa = 1e-305;
 const double kEulerGamma = 0.57721566490153286061;  // |u| <= 0.2: 0.04^14 is below 1e-19
 
 // mantissa·e^exponent for a double-double exponent: its low part goes into
