@@ -1,0 +1,112 @@
+#include "gamma_support.hpp"
+
+#include "double_double.hpp"
+
+#include <cmath>
+#include <iterator>
+
+namespace ChiSquare {
+namespace detail {
+namespace {
+
+// ln(1 + t) = 2 atanh(u) with u = t/(2 + t), and 2u - t = -t·u, so
+// ln(1 + t) - t = -t·u + 2(u³/3 + u⁵/5 + ...). In [-0.6, 1.5] |u| <= 0.43
+// and the series needs at most 24 terms; outside it log1p(t) - t loses at
+// most a factor 3 to cancellation.
+const double kSeriesLow = -0.6;
+const double kSeriesHigh = 1.5;
+const int kAtanhTerms = 26;
+
+// Stirling's series B_2k / (2k (2k - 1)) a^(1 - 2k); at a = 10 the ninth
+// term is below 1e-18 of the first.
+const double kStirling[] = {1.0 / 12,   -1.0 / 360,      1.0 / 1260, -1.0 / 1680,
+                            1.0 / 1188, -691.0 / 360360, 1.0 / 156,  -3617.0 / 122400};
+
+// ln Γ(1 + a) = -γa + Σ (-1)^k ζ(k)/k a^k; below 0.2 the 25 terms from
+// k = 2 leave less than 1e-18.
+const double kEulerGamma = 0.57721566490153286061;
+const double kLogGammaSeriesEnd = 0.2;
+const double kZetaOverK[] = {
+    0.8224670334241132,   -0.40068563438653143,  0.27058080842778454,  -0.20738555102867398,
+    0.16955717699740819,  -0.14404989676884611,  0.12550966952474304,  -0.11133426586956469,
+    0.10009945751278181,  -0.090954017145829041, 0.083353840546109004, -0.076932516411352195,
+    0.07143294629536133,  -0.066668705882420465, 0.062500955141213038, -0.058823978658684585,
+    0.055555767627403614, -0.052631679379616658, 0.050000047698101693, -0.047619070330142226,
+    0.045454556293204669, -0.043478266053040261, 0.041666669150341208, -0.040000001192140137,
+    0.038461539034675182,
+};
+
+const double kInvSqrtPi = 0.56418958354775628695;
+// Laplace's continued fraction for erfc(y)·e^(y²)·√π: at y >= 26 sixteen
+// levels leave less than 1e-20.
+const int kErfcxLevels = 16;
+
+// ln 2 as a double-double.
+const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
+// ln m = 2 atanh(s) with s = (m - 1)/(m + 1) and |s| <= 0.172 for m in
+// [√½, √2]: 2s + 2s³(1/3 + s²/5 + ...), the second part at most 1% of the
+// first, so a double sum of 12 terms keeps 1e-19 of the whole.
+const int kLogTerms = 12;
+const double kSqrtHalf = 0.70710678118654752440;
+
+}  // namespace
+
+DoubleDouble log_dd(double x) noexcept {
+    int exponent = 0;
+    double m = std::frexp(x, &exponent);
+    if (m < kSqrtHalf) {
+        m *= 2.0;
+        --exponent;
+    }
+    const DoubleDouble s = DoubleDouble{m - 1.0, 0.0} / two_sum(m, 1.0);
+    const double s2 = s.hi * s.hi;
+    double sum = 0.0;
+    for (int k = kLogTerms; k >= 1; --k) sum = sum * s2 + 1.0 / (2 * k + 1);
+    const DoubleDouble log_m = s * 2.0 + DoubleDouble{2.0 * s.hi * s2 * sum, 0.0};
+    return kLog2 * static_cast<double>(exponent) + log_m;
+}
+
+double log1pmx(double t) noexcept {
+    if (t < kSeriesLow || t > kSeriesHigh) return std::log1p(t) - t;
+    const double u = t / (2.0 + t);
+    const double u2 = u * u;
+    double sum = 0.0;
+    for (int k = kAtanhTerms; k >= 1; --k) sum = sum * u2 + 1.0 / (2 * k + 1);
+    return -t * u + 2.0 * u * u2 * sum;
+}
+
+double stirling_correction(double a) noexcept {
+    const double r = 1.0 / (a * a);
+    double sum = 0.0;
+    for (int k = static_cast<int>(std::size(kStirling)) - 1; k >= 0; --k)
+        sum = sum * r + kStirling[k];
+    return sum / a;
+}
+
+double log_gamma_1p(double a) noexcept {
+    if (a >= kLogGammaSeriesEnd) return std::lgamma(1.0 + a);
+    double sum = 0.0;
+    for (int k = static_cast<int>(std::size(kZetaOverK)) - 1; k >= 0; --k)
+        sum = sum * a + kZetaOverK[k];
+    return a * (sum * a - kEulerGamma);
+}
+
+double erfcx_large(double y) noexcept {
+    double tail = y;
+    for (int k = kErfcxLevels; k >= 1; --k) tail = y + 0.5 * k / tail;
+    return kInvSqrtPi / tail;
+}
+
+double Scaled::value() const noexcept {
+    // The mantissa can be far from 1 (up to about 1e150 for huge a), so
+    // fold it into the exponent before exp underflows on its own.
+    if (exponent > -700.0) return mantissa * std::exp(exponent);
+    return std::exp(exponent + std::log(mantissa));
+}
+
+double Scaled::log() const noexcept {
+    return std::log(mantissa) + exponent;
+}
+
+}  // namespace detail
+}  // namespace ChiSquare

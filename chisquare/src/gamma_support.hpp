@@ -1,0 +1,36 @@
+// Building blocks of the full-precision family: functions whose direct
+// formulas lose digits, written so that they keep them.
+#ifndef CHISQUARE_GAMMA_SUPPORT_HPP
+#define CHISQUARE_GAMMA_SUPPORT_HPP
+
+namespace ChiSquare {
+namespace detail {
+
+// ln(1 + t) - t for t > -1, accurate also where the two terms cancel
+// (|t| small, where it is about -t²/2).
+double log1pmx(double t) noexcept;
+
+// μ(a) = ln Γ(a) - ((a - 1/2) ln a - a + ln √(2π)), the remainder of
+// Stirling's formula, for a >= 10.
+double stirling_correction(double a) noexcept;
+
+// ln Γ(1 + a) for 0 <= a < 1, accurate relative to itself also for tiny a,
+// where 1 + a would round a away.
+double log_gamma_1p(double a) noexcept;
+
+// erfc(y)·exp(y²) for y >= 26, where erfc itself underflows.
+double erfcx_large(double y) noexcept;
+
+// A positive number written as mantissa·e^exponent, which keeps its
+// logarithm where the number itself underflows.
+struct Scaled {
+    double mantissa;
+    double exponent;
+    double value() const noexcept;
+    double log() const noexcept;
+};
+
+}  // namespace detail
+}  // namespace ChiSquare
+
+#endif  // CHISQUARE_GAMMA_SUPPORT_HPP

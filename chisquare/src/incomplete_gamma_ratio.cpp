@@ -1,0 +1,224 @@
+// P(a, x) and Q(a, x) to nearly full double precision for every a > 0 and
+// x >= 0. The method depends on the region:
+//   - a >= 20 with x within 30% of a: Temme's uniform asymptotic expansion
+//     (N. M. Temme, SIAM J. Math. Anal. 10, 1979), where the series and the
+//     continued fraction would need hundreds of terms;
+//   - a < 1 with x < 1: the power series for P and, where P is the larger
+//     tail, the small-a formula for Q (A. R. DiDonato and A. H. Morris, ACM
+//     TOMS 12, 1986), which keeps Q's digits where 1 - P would lose them;
+//   - otherwise the power series for P below the mean (x < a) and Legendre's
+//     continued fraction for Q above it.
+// The front factor x^a e^-x / Γ(a) is never formed as exp(a ln x - x -
+// ln Γ(a)) for large a, where rounding a ln x alone loses the digits: it is
+// √(a/2π) e^(-μ(a)) exp(a (ln(1 + t) - t)) with t = (x - a)/a and μ the
+// remainder of Stirling's formula.
+#include "incomplete_gamma_ratio.hpp"
+
+#include "double_double.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "chisquare/full_precision.hpp"
+
+namespace ChiSquare {
+namespace detail {
+namespace {
+
+#include "temme_coefficients.inc"
+
+const double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
+const double kTwoPi = 6.283185307179586477;
+// Measured: below these caps every series and fraction settles in the
+// regions that use them (at most about 150 terms).
+const int kMaxTerms = 2000;
+
+const double kLargeShape = 10.0;     // from here the front factor goes through Stirling
+const double kTemmeShape = 20.0;     // from here Temme's expansion serves near the mean
+const double kTemmeWidth = 0.3;      // ... for |x/a - 1| <= 0.3, where |η| <= 0.34
+const double kSmallShape = 1.0;      // below it, the small-a formula for Q
+const double kSmallShapeEnd = 1.0;   // ... for x below 1
+const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
+const double kTwoOverSqrtPi = 1.1283791670955125739;
+const int kAtanhTermsDd = 14;  // |u| <= 0.2: 0.04^14 is below 1e-19
+
+// mantissa·e^exponent for a double-double exponent: its low part, below
+// half a unit of the high part's last place, goes into the mantissa.
+Scaled with_exponent(double mantissa, DoubleDouble exponent) {
+    if (!std::isfinite(exponent.hi)) return {mantissa, exponent.hi};
+    return {mantissa * (1.0 + exponent.lo), exponent.hi};
+}
+
+// ln(x/a) - (x - a)/a, the exponent per unit of a, in double-double.
+DoubleDouble log_ratio_minus_dd(double x, double a) {
+    const DoubleDouble t = two_sum(x, -a) / DoubleDouble{a, 0.0};
+    if (std::fabs(t.hi) > 0.5) return log_dd(x) - log_dd(a) - t;
+    // As in log1pmx: -t·u + 2u³(1/3 + u²/5 + ...) with u = t/(2 + t); the
+    // series part is at most 5% of the whole, so doubles serve for it.
+    const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
+    const double u2 = u.hi * u.hi;
+    double sum = 0.0;
+    for (int k = kAtanhTermsDd; k >= 1; --k) sum = sum * u2 + 1.0 / (2 * k + 1);
+    return -(t * u) + DoubleDouble{2.0 * u.hi * u2 * sum, 0.0};
+}
+
+Scaled front_factor_small_shape(double a, double x) {
+    // Below 0.2 Γ(a) = Γ(1 + a)/a keeps the huge ln Γ(a) ~ -ln a out of
+    // the exponent, where rounding it would cost digits.
+    const bool tiny = a < 0.2;
+    const double log_gamma = tiny ? log_gamma_1p(a) : std::lgamma(a);
+    const DoubleDouble exponent = log_dd(x) * a - two_sum(x, log_gamma);
+    return with_exponent(tiny ? a : 1.0, exponent);
+}
+
+Scaled front_factor_large_shape(double a, double x) {
+    const double mantissa = std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a));
+    return with_exponent(mantissa, log_ratio_minus_dd(x, a) * a);
+}
+
+// P(a, x) = x^a e^-x / Γ(a + 1) · Σ x^n / ((a + 1)···(a + n)).
+Scaled lower_series(double a, double x) {
+    double term = 1.0;
+    double sum = 1.0;
+    for (int n = 1; n < kMaxTerms; ++n) {
+        term *= x / (a + n);
+        sum += term;
+        if (term <= sum * kEpsilon) break;
+    }
+    const Scaled front = gamma_front_factor(a, x);
+    return {front.mantissa * sum / a, front.exponent};
+}
+
+// Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)),
+// evaluated forwards by the modified Lentz method.
+Scaled upper_fraction(double a, double x) {
+    const double tiny = 1e-300;
+    double b = x + 1.0 - a;
+    double c = 1.0 / tiny;
+    double d = 1.0 / b;
+    double h = d;
+    for (int n = 1; n < kMaxTerms; ++n) {
+        const double an = -n * (n - a);
+        b += 2.0;
+        d = an * d + b;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = b + an / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1.0 / d;
+        const double step = d * c;
+        h *= step;
+        if (std::fabs(step - 1.0) <= kEpsilon) break;
+    }
+    const Scaled front = gamma_front_factor(a, x);
+    return {front.mantissa * h, front.exponent};
+}
+
+// For a < 1 and x < 1: Q = 1 - x^a/Γ(1 + a) - x^a/Γ(1 + a) · a Σ (-x)^n / (n! (a + n)),
+// n from 1; the first difference comes from expm1 with its digits.
+Scaled upper_small_shape(double a, double x) {
+    const double log_u = a * std::log(x) - log_gamma_1p(a);
+    double term = 1.0;
+    double sum = 0.0;
+    for (int n = 1; n < kMaxTerms; ++n) {
+        term *= -x / n;
+        const double part = term / (a + n);
+        sum += part;
+        if (std::fabs(part) <= std::fabs(sum) * kEpsilon) break;
+    }
+    return {-std::expm1(log_u) - std::exp(log_u) * a * sum, 0.0};
+}
+
+// Σ C_k(η) a^-k, each C_k by Horner's rule in η.
+double temme_sum(double a, double eta) {
+    const double inverse = 1.0 / a;
+    double sum = 0.0;
+    double power = 1.0;
+    for (int k = 0; k < kTemmeOrders; ++k) {
+        double c = 0.0;
+        for (int n = kTemmeTerms - 1; n >= 0; --n) c = c * eta + kTemmeCoefficients[k][n];
+        const double part = c * power;
+        sum += part;
+        if (std::fabs(part) <= std::fabs(sum) * kEpsilon * 0.125) break;
+        power *= inverse;
+    }
+    return sum;
+}
+
+// Q = erfc(η√(a/2))/2 + e^(-aη²/2)/√(2πa) · S, P = erfc(-η√(a/2))/2 - the same.
+// The argument y = |η|√(a/2) of erfc is carried in double-double: a
+// relative error δ in y moves erfc(y) by 2y²δ relative.
+GammaTail temme(double a, double x) {
+    const DoubleDouble y_squared = -(log_ratio_minus_dd(x, a) * a);  // aη²/2
+    const double eta = std::copysign(std::sqrt(2.0 * y_squared.hi / a), x - a);
+    const double y = std::sqrt(y_squared.hi);
+    const double y_low = y > 0.0 ? (y_squared - two_prod(y, y)).hi / (2.0 * y) : 0.0;
+    const double series = temme_sum(a, eta) / std::sqrt(kTwoPi * a);
+    const bool upper = eta >= 0.0;
+    const double sign = upper ? 1.0 : -1.0;
+    const Scaled weight = with_exponent(1.0, -y_squared);  // e^(-aη²/2)
+    if (y < kErfcUnderflow) {
+        // erfc(y + y_low) = erfc(y) - 2/√π e^(-y²) y_low to first order.
+        const double erfc = std::erfc(y) - kTwoOverSqrtPi * std::exp(-y * y) * y_low;
+        return {{0.5 * erfc + sign * weight.value() * series, 0.0}, upper};
+    }
+    // Here erfc(y) = e^(-y²) erfcx(y), and e^(-y²) is the weight.
+    return {{weight.mantissa * (0.5 * erfcx_large(y) + sign * series), weight.exponent}, upper};
+}
+
+}  // namespace
+
+Scaled gamma_front_factor(double a, double x) noexcept {
+    return a < kLargeShape ? front_factor_small_shape(a, x) : front_factor_large_shape(a, x);
+}
+
+GammaTail gamma_tail(double a, double x) noexcept {
+    if (a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a) return temme(a, x);
+    if (a < kSmallShape && x < kSmallShapeEnd) {
+        const Scaled lower = lower_series(a, x);
+        if (lower.value() <= 0.5) return {lower, false};
+        return {upper_small_shape(a, x), true};
+    }
+    if (x < a) return {lower_series(a, x), false};
+    return {upper_fraction(a, x), true};
+}
+
+}  // namespace detail
+
+namespace {
+
+enum class Tail { lower, upper };
+
+// Both ratios and their logarithms, with the limits and the domain in one place.
+double gamma_ratio(double a, double x, Tail which, bool logarithm) {
+    if (!(a > 0.0) || !(x >= 0.0) || (std::isinf(a) && std::isinf(x))) {
+        return std::numeric_limits<double>::quiet_NaN();  // NaN fails the tests too
+    }
+    if (x == 0.0 || std::isinf(x) || std::isinf(a)) {
+        const double lower = std::isinf(x) ? 1.0 : 0.0;
+        const double value = which == Tail::lower ? lower : 1.0 - lower;
+        return logarithm ? std::log(value) : value;
+    }
+    const detail::GammaTail tail = detail::gamma_tail(a, x);
+    if ((which == Tail::upper) == tail.upper) {
+        return logarithm ? tail.tail.log() : tail.tail.value();
+    }
+    const double other = tail.tail.value();
+    return logarithm ? std::log1p(-other) : 1.0 - other;
+}
+
+}  // namespace
+
+double gamma_p(double a, double x) noexcept {
+    return gamma_ratio(a, x, Tail::lower, false);
+}
+double gamma_q(double a, double x) noexcept {
+    return gamma_ratio(a, x, Tail::upper, false);
+}
+double log_gamma_p(double a, double x) noexcept {
+    return gamma_ratio(a, x, Tail::lower, true);
+}
+double log_gamma_q(double a, double x) noexcept {
+    return gamma_ratio(a, x, Tail::upper, true);
+}
+
+}  // namespace ChiSquare
