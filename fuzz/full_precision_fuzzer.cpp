@@ -13,29 +13,15 @@
 // large shapes are hard.
 #include <cfloat>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "chisquare/full_precision.hpp"
 #include "fuzz_input.hpp"
+#include "fuzz_report.hpp"
 
 namespace {
-
-char g_call[256];  // the call under test, for the report of a failed check
-
-void Describe(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(g_call, sizeof g_call, format, args);
-    va_end(args);
-}
-
-[[noreturn]] void Fail(const char* what, double got) {
-    std::fprintf(stderr, "%s: %s, got %.17g\n", g_call, what, got);
-    std::abort();
-}
 
 void Expect(bool ok, const char* what, double got) {
     if (!ok) Fail(what, got);

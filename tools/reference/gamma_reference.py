@@ -8,10 +8,11 @@ reports. Every value is computed twice, by independent routes:
   step cancels (the exponent is taken relative to its largest value on the
   range, and x^a·e^−x/Γ(a) through a·(v − ln(1 + v)) and the Stirling
   correction instead of a·ln x − x − ln Γ(a));
-- by a second route: mpmath's gammainc where it is fast (a up to 1e9); for
-  larger a an expansion in powers of 1/√a about the mean, where it
-  converges fast (within some (√a)^(1/3) standard deviations), and elsewhere
-  the integral again, by Gauss-Legendre quadrature at a higher precision.
+- by a second route: mpmath's gammainc where it is fast (a up to 1e9, where
+  its series settle); otherwise an expansion in powers of 1/√a about the
+  mean, where it converges fast (within some (√a)^(1/3) standard
+  deviations), and elsewhere the integral again, by Gauss-Legendre
+  quadrature at a higher precision.
 
 `tails(a, x)` returns both and raises `Disagreement` if they differ by more
 than 1e-40 relative (1e-40 relative to max(1, |ln|) for the logarithms).
@@ -189,10 +190,21 @@ def _log_tails_by_integral(a, x, method='tanh-sinh'):
 # ---- Second route -----------------------------------------------------------
 
 def _log_tails_by_mpmath(a, x):
-    """From mpmath's gammainc, for a up to about 1e9: each tail on its own."""
-    p = mpmath.gammainc(a, 0, x, regularized=True)
-    q = mpmath.gammainc(a, x, mpmath.inf, regularized=True)
-    return mpmath.log(p), mpmath.log(q)
+    """From mpmath's gammainc, for a up to about 1e9: each tail on its own,
+    or, where mpmath's series for one does not settle, as 1 minus the other
+    (which is then the small one)."""
+    def attempt(low, high):
+        try:
+            return mpmath.gammainc(a, low, high, regularized=True)
+        except mpmath.libmp.NoConvergence:
+            return None
+
+    p, q = attempt(0, x), attempt(x, mpmath.inf)
+    if p is None and q is None:
+        raise Disagreement(f'mpmath settles neither tail at a = {a}, x = {x}')
+    log_p = mpmath.log(p) if p is not None else mpmath.log1p(-q)
+    log_q = mpmath.log(q) if q is not None else mpmath.log1p(-p)
+    return log_p, log_q
 
 
 def _log_tails_by_expansion(a, x, terms=60):
@@ -238,7 +250,10 @@ def _log_tails_by_expansion(a, x, terms=60):
 
 def _log_tails_second_route(a, x):
     if a <= 1e9:
-        return _log_tails_by_mpmath(a, x)
+        try:
+            return _log_tails_by_mpmath(a, x)
+        except Disagreement:
+            pass  # mpmath's series stall for some a of 1e7 and more near the mean
     w0 = mpmath.sqrt(a) * mpmath.log(x / a)
     eps = 1 / mpmath.sqrt(a)
     if abs(w0)**3 * eps < 1 and abs(w0) * eps < mpf('1e-3'):
