@@ -3,8 +3,8 @@
 // The input is split at its first NUL byte: the bytes before it are the value
 // text, the bytes after it (up to any further NUL) the d.f. text; either may
 // be longer than a field holds. The rule must end without a crash or undefined
-// behaviour, either by raising ChiSquare::XMsg ("Error in routine ...") or
-// with a result text that is "*****" or a probability in [0, 1] with six
+// behaviour (it raises nothing: an escaping exception would end the process)
+// and with a result text that is "*****" or a probability in [0, 1] with six
 // decimals: "0.dddddd" or "1.000000".
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "chisquare/chisquare.hpp"
 #include "probability_text.hpp"
 
 namespace {
@@ -51,13 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FieldText result;
     std::memset(result, 'x', sizeof result);
-    try {
-        ProbabilityText(valueText.get(), dfText.get(), result);
-    } catch (const ChiSquare::XMsg& e) {
-        if (std::strncmp(e.message, "Error in routine ", 17) != 0)
-            Fail(valueText.get(), dfText.get(), e.message);
-        return 0;
-    }
+    ProbabilityText(valueText.get(), dfText.get(), result);
     if (std::memchr(result, '\0', sizeof result) == nullptr)
         Fail(valueText.get(), dfText.get(), "result text not terminated");
     if (std::strcmp(result, "*****") != 0 && !IsProbabilityText(result))

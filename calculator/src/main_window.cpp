@@ -5,22 +5,9 @@
 
 #include "refresh_probability.hpp"
 #include "resource.h"
+#include "window_texts.hpp"
 
 namespace {
-
-const char kHelpCaption[] = "Kestrune Help";
-const char kHelpText[] =
-    "Edit the value and degrees of freedom fields\n"
-    "and the probability of a chi-square value as\n"
-    "high or higher than the one entered is displayed";
-
-const char kAboutCaption[] = "About Kestrune";
-const char kAboutText[] =
-    "Kestrune\n"
-    "The upper-tail probability of the chi-square distribution\n"
-    "for a value and its degrees of freedom\n"
-    "\n"
-    "Written by the Kestrune developers";
 
 // The exit code when the window cannot be made or the message queue fails.
 const int kFailureExit = 1;

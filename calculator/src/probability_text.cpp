@@ -25,7 +25,7 @@ double FieldNumber(const char* text) {
     return std::strtod(text, nullptr);
 }
 
-void ProbabilityResult(double value, double df, FieldText& result) {
+void ProbabilityResult(double value, double df, FieldText& result) noexcept {
     // The comparisons are false for NaN, so it is rejected with the rest.
     // An infinite value or d.f. is no usable number either.
     const bool valid =
@@ -34,10 +34,17 @@ void ProbabilityResult(double value, double df, FieldText& result) {
         std::memcpy(result, kInvalid, sizeof kInvalid);
         return;
     }
-    const double p = ChiSquare::prob_chi2(value, df);
+    double p = 0.0;
+    try {
+        p = ChiSquare::prob_chi2(value, df);
+    } catch (const ChiSquare::XMsg&) {
+        // The classic series or fraction did not settle (from about 780 d.f.
+        // near the mean): the full-precision tail gives the same probability.
+        p = ChiSquare::chi2_upper(value, df);
+    }
     std::snprintf(result, kFieldTextSize, "%.6f", p);
 }
 
-void ProbabilityText(const char* valueText, const char* dfText, FieldText& result) {
+void ProbabilityText(const char* valueText, const char* dfText, FieldText& result) noexcept {
     ProbabilityResult(CutFieldNumber(valueText), CutFieldNumber(dfText), result);
 }

@@ -14,12 +14,12 @@ double FieldNumber(const char* text);
 
 // Writes the result text for a value and its degrees of freedom: "*****"
 // unless df >= 1 and value > 0, both finite; otherwise the upper-tail
-// probability with six decimals ("%.6f"). A ChiSquare::XMsg from the
-// probability passes through, and result is then left as it was.
-void ProbabilityResult(double value, double df, FieldText& result);
+// probability with six decimals ("%.6f"), from the classic prob_chi2 or,
+// where that raises, from the full-precision chi2_upper. Never raises.
+void ProbabilityResult(double value, double df, FieldText& result) noexcept;
 
 // The whole rule for two field texts of any length, each judged by its first
 // 80 characters, as the window reads them.
-void ProbabilityText(const char* valueText, const char* dfText, FieldText& result);
+void ProbabilityText(const char* valueText, const char* dfText, FieldText& result) noexcept;
 
 #endif  // KESTRUNE_PROBABILITY_TEXT_HPP

@@ -6,6 +6,7 @@
 // P ≈ x^a/Γ(a + 1), the large-x form Q ≈ x^(a-1) e^-x/Γ(a), and the
 // Wilson-Hilferty cube-root normal approximation between them. A bracket
 // catches the steps that would leave the root's side.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,13 +19,29 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kEpsilon = std::numeric_limits<double>::epsilon();
-const int kMaxSteps = 100;  // measured: at most about 10 are needed
+const int kMaxSteps = 100;        // measured: at most about 10 are needed
+const double kSmallStart = -2.3;  // ln 0.1: where x^a/Γ(a + 1) serves as P
 
-// ln of the wanted tail at x > 0: Q where upper, P otherwise.
+// ln T of the wanted tail T at x > 0 (Q where upper, P otherwise), and
+// x·density/T = d ln T / d ln x in magnitude.
+struct TailAt {
+    double log_tail;
+    double slope;
+};
+
+TailAt tail_at(double a, double x, bool upper) {
+    const detail::GammaTail t = detail::gamma_tail(a, x);
+    if (t.upper == upper) {
+        const double ratio = std::exp((t.front.exponent - t.tail.exponent) +
+                                      std::log(t.front.mantissa / t.tail.mantissa));
+        return {t.tail.log(), ratio};
+    }
+    const double smaller = t.tail.value();
+    return {std::log1p(-smaller), t.front.value() / (1.0 - smaller)};
+}
+
 double log_tail(double a, double x, bool upper) {
-    const detail::GammaTail tail = detail::gamma_tail(a, x);
-    if (tail.upper == upper) return tail.tail.log();
-    return std::log1p(-tail.tail.value());
+    return tail_at(a, x, upper).log_tail;
 }
 
 // z with P(Z >= z) = s for a standard normal Z and s <= 1/2; the classic
@@ -36,22 +53,22 @@ double upper_normal_point(double s) {
     return std::sqrt(t - std::log(t) - std::log(2.0 * 3.14159265358979323846));
 }
 
-// A first ln x for T(a, x) = s.
-double starting_log_x(double a, double log_s, double s, bool upper) {
+// A first x for T(a, x) = s.
+double starting_x(double a, double log_s, double s, bool upper) {
     const double log_gamma_a1 = std::lgamma(a + 1.0);
     if (!upper) {
         // P ≈ x^a/Γ(a + 1) for x small against a + 1.
         const double log_x = (log_s + log_gamma_a1) / a;
-        if (log_x < std::log(0.5 * (a + 1.0)) || a < 1.0) return log_x;
+        if (log_x < std::log(0.5 * (a + 1.0)) || a < 1.0) return std::exp(log_x);
     }
-    if (upper && s < 0.5 && a < 1.0) {
-        // Q ≈ x^(a-1) e^-x/Γ(a) once x is above 1; below, Q ≈ -a ln x, as P ≈ 1 + a ln x.
-        const double small = std::log(-std::expm1(log_s)) / a + log_gamma_a1 / a;
-        if (small < 0.0) return small;
+    if (upper && a < 1.0) {
+        // For small x, Q ≈ 1 - x^a/Γ(a + 1) as well.
+        const double log_x = (std::log1p(-s) + log_gamma_a1) / a;
+        if (log_x < kSmallStart) return std::exp(log_x);
     }
-    const double z = upper_normal_point(std::min(s, 0.5)) * (s <= 0.5 ? 1.0 : -1.0);
-    const double sign = upper ? 1.0 : -1.0;
-    const double cube = 1.0 - 1.0 / (9.0 * a) + sign * z / (3.0 * std::sqrt(a));
+    // Wilson-Hilferty: (X/a)^(1/3) is nearly normal with mean 1 - 1/(9a).
+    const double z = upper_normal_point(s) * (upper ? 1.0 : -1.0);
+    const double cube = 1.0 - 1.0 / (9.0 * a) + z / (3.0 * std::sqrt(a));
     double x = a * cube * cube * cube;
     if (upper && (x > 2.0 * a || !(x > 0.0))) {
         // Far in the upper tail: x = -ln s + (a - 1) ln x - ln Γ(a), iterated.
@@ -60,7 +77,7 @@ double starting_log_x(double a, double log_s, double s, bool upper) {
             x = std::max(a, -log_s + (a - 1.0) * std::log(x) - (log_gamma_a1 - std::log(a)));
         }
     }
-    return x > 0.0 ? std::log(x) : (log_s + log_gamma_a1) / a;
+    return x > 0.0 ? x : std::exp((log_s + log_gamma_a1) / a);
 }
 
 // The x with T(a, x) = s for s in (0, 1), a finite and above 0.
@@ -74,32 +91,41 @@ double gamma_quantile(double a, double s, bool upper) {
     const double at_largest = log_tail(a, largest, upper) - log_s;
     if (upper ? at_largest >= 0.0 : at_largest <= 0.0) return HUGE_VAL;
 
-    double low = std::log(smallest);
-    double high = std::log(largest);
-    double u = std::min(std::max(starting_log_x(a, log_s, s, upper), low), high);
+    // Newton's method on ln x; x itself is carried and moved by factors
+    // e^du, so that it keeps its digits also where ln x is large.
+    double low = smallest;  // the root's bracket
+    double high = largest;
+    double x = std::min(std::max(starting_x(a, log_s, s, upper), low), high);
     double last_step = HUGE_VAL;
-    for (int i = 0; i < kMaxSteps; ++i) {
-        const double x = std::exp(u);
-        const double g = log_tail(a, x, upper) - log_s;
-        if (g == 0.0) return x;
+    for (int i = 0; i < kMaxSteps && x > 0.0; ++i) {
+        const TailAt here = tail_at(a, x, upper);
+        const double g = here.log_tail - log_s;
+        if (g == 0.0) break;
         // T rises with x for P and falls for Q.
         if ((g > 0.0) == upper) {
-            low = u;
+            low = x;
         } else {
-            high = u;
+            high = x;
         }
-        // d ln T / d ln x = ±x·density/T = ±(front factor)/T.
-        const double slope = std::exp(detail::gamma_front_factor(a, x).log() - (g + log_s));
-        double next = u - g / (upper ? -slope : slope);
-        if (!(next > low && next < high)) next = 0.5 * (low + high);
-        const double step = std::fabs(next - u);
-        u = next;
-        if (step <= 2.0 * kEpsilon * std::max(1.0, std::fabs(u))) break;
-        if (step >= last_step && step <= 1e-10 * std::max(1.0, std::fabs(u)))
-            break;  // at the noise
+        const double du = -g / (upper ? -here.slope : here.slope);
+        const double step = std::fabs(du);
+        // Above the root of an upper tail, ln Q falls like -x: a step in x
+        // itself reaches the root at once where a step in ln x would crawl.
+        double next = upper && du < 0.0 ? x * (1.0 + du) : x * std::exp(du);
+        if (!(next > 0.0)) next = x * std::exp(du);
+        if (!(next >= low && next <= high)) {
+            // The step left the bracket: bisect it on the log scale.
+            x = std::exp(0.5 * (std::log(low) + std::log(high)));
+            last_step = HUGE_VAL;
+            continue;
+        }
+        x = next;
+        if (step <= 2.0 * kEpsilon) break;
+        // Where rounding dominates the tail the steps stop shrinking.
+        if (step >= last_step && step <= 1e-8) break;
         last_step = step;
     }
-    return std::exp(u);
+    return x;
 }
 
 double chi2_quantile(double prob, double df, bool upper_given) {

@@ -9,6 +9,8 @@
 #ifndef CHISQUARE_DOUBLE_DOUBLE_HPP
 #define CHISQUARE_DOUBLE_DOUBLE_HPP
 
+#include <cmath>
+
 namespace ChiSquare {
 namespace detail {
 
@@ -27,9 +29,13 @@ inline DoubleDouble two_sum(double a, double b) noexcept {
 // a·b exactly, by Dekker's splitting into halves of 26 bits (no FMA needed).
 inline DoubleDouble two_prod(double a, double b) noexcept {
     const double split = 134217729.0;  // 2^27 + 1
-    const double scale = 0x1p100;      // keeps split·a finite for |a| up to the largest double
-    if (a > 0x1p996 || a < -0x1p996) {
+    const double scale = 0x1p100;  // keeps split·a and split·b finite up to the largest double
+    if (std::fabs(a) > 0x1p996) {
         const DoubleDouble p = two_prod(a / scale, b);
+        return {p.hi * scale, p.lo * scale};
+    }
+    if (std::fabs(b) > 0x1p996) {
+        const DoubleDouble p = two_prod(a, b / scale);
         return {p.hi * scale, p.lo * scale};
     }
     const double p = a * b;

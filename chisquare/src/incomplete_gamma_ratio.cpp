@@ -42,11 +42,14 @@ const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
 const double kTwoOverSqrtPi = 1.1283791670955125739;
 const int kAtanhTermsDd = 14;  // |u| <= 0.2: 0.04^14 is below 1e-19
 
-// mantissa·e^exponent for a double-double exponent: its low part, below
-// half a unit of the high part's last place, goes into the mantissa.
+// mantissa·e^exponent for a double-double exponent: its low part goes into
+// the mantissa. From 2^50 on the low part can reach units, but there e^exponent
+// is far outside the doubles and the high part alone gives its logarithm to
+// full relative precision.
 Scaled with_exponent(double mantissa, DoubleDouble exponent) {
-    if (!std::isfinite(exponent.hi)) return {mantissa, exponent.hi};
-    return {mantissa * (1.0 + exponent.lo), exponent.hi};
+    if (!(std::fabs(exponent.hi) < 0x1p50)) return {mantissa, exponent.hi};
+    const double lo = exponent.lo;
+    return {mantissa * (std::fabs(lo) < 1e-5 ? 1.0 + lo : std::exp(lo)), exponent.hi};
 }
 
 // ln(x/a) - (x - a)/a, the exponent per unit of a, in double-double.
@@ -77,7 +80,7 @@ Scaled front_factor_large_shape(double a, double x) {
 }
 
 // P(a, x) = x^a e^-x / Γ(a + 1) · Σ x^n / ((a + 1)···(a + n)).
-Scaled lower_series(double a, double x) {
+GammaTail lower_series(double a, double x) {
     double term = 1.0;
     double sum = 1.0;
     for (int n = 1; n < kMaxTerms; ++n) {
@@ -86,12 +89,12 @@ Scaled lower_series(double a, double x) {
         if (term <= sum * kEpsilon) break;
     }
     const Scaled front = gamma_front_factor(a, x);
-    return {front.mantissa * sum / a, front.exponent};
+    return {{front.mantissa * sum / a, front.exponent}, false, front};
 }
 
 // Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)),
 // evaluated forwards by the modified Lentz method.
-Scaled upper_fraction(double a, double x) {
+GammaTail upper_fraction(double a, double x) {
     const double tiny = 1e-300;
     double b = x + 1.0 - a;
     double c = 1.0 / tiny;
@@ -110,7 +113,7 @@ Scaled upper_fraction(double a, double x) {
         if (std::fabs(step - 1.0) <= kEpsilon) break;
     }
     const Scaled front = gamma_front_factor(a, x);
-    return {front.mantissa * h, front.exponent};
+    return {{front.mantissa * h, front.exponent}, true, front};
 }
 
 // For a < 1 and x < 1: Q = 1 - x^a/Γ(1 + a) - x^a/Γ(1 + a) · a Σ (-x)^n / (n! (a + n)),
@@ -156,13 +159,17 @@ GammaTail temme(double a, double x) {
     const bool upper = eta >= 0.0;
     const double sign = upper ? 1.0 : -1.0;
     const Scaled weight = with_exponent(1.0, -y_squared);  // e^(-aη²/2)
+    const Scaled front = {
+        std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a)) * weight.mantissa,
+        weight.exponent};
     if (y < kErfcUnderflow) {
         // erfc(y + y_low) = erfc(y) - 2/√π e^(-y²) y_low to first order.
         const double erfc = std::erfc(y) - kTwoOverSqrtPi * std::exp(-y * y) * y_low;
-        return {{0.5 * erfc + sign * weight.value() * series, 0.0}, upper};
+        return {{0.5 * erfc + sign * weight.value() * series, 0.0}, upper, front};
     }
     // Here erfc(y) = e^(-y²) erfcx(y), and e^(-y²) is the weight.
-    return {{weight.mantissa * (0.5 * erfcx_large(y) + sign * series), weight.exponent}, upper};
+    return {
+        {weight.mantissa * (0.5 * erfcx_large(y) + sign * series), weight.exponent}, upper, front};
 }
 
 }  // namespace
@@ -174,12 +181,12 @@ Scaled gamma_front_factor(double a, double x) noexcept {
 GammaTail gamma_tail(double a, double x) noexcept {
     if (a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a) return temme(a, x);
     if (a < kSmallShape && x < kSmallShapeEnd) {
-        const Scaled lower = lower_series(a, x);
-        if (lower.value() <= 0.5) return {lower, false};
-        return {upper_small_shape(a, x), true};
+        const GammaTail lower = lower_series(a, x);
+        if (lower.tail.value() <= 0.5) return lower;
+        return {upper_small_shape(a, x), true, lower.front};
     }
-    if (x < a) return {lower_series(a, x), false};
-    return {upper_fraction(a, x), true};
+    if (x < a) return lower_series(a, x);
+    return upper_fraction(a, x);
 }
 
 }  // namespace detail

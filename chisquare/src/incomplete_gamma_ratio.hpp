@@ -10,10 +10,13 @@ namespace detail {
 
 // One tail of the gamma distribution with shape a at x: Q(a, x) where upper,
 // P(a, x) otherwise. It is the smaller tail, or at least 0.3, so that the
-// other is 1 - it without loss of digits.
+// other is 1 - it without loss of digits. front is the front factor
+// x^a e^-x / Γ(a) with the same exponent where the tail is scaled, so that
+// their ratio (x times the density over the tail) is free of cancellation.
 struct GammaTail {
     Scaled tail;
     bool upper;
+    Scaled front;
 };
 
 // For finite a > 0 and finite x > 0.

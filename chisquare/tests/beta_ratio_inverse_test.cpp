@@ -10,17 +10,6 @@ using namespace ChiSquare;
 
 namespace {
 
-// The point where BetaInc(·, p, q) crosses alpha, by bisection.
-double CrossingOfBetaInc(double p, double q, double alpha) {
-    double lo = 0.0;
-    double hi = 1.0;
-    for (int i = 0; i < 200 && hi - lo > 1e-15; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (BetaInc(mid, p, q) < alpha ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
 TEST(BetaRatioInverse, KnownPoints) {
     const struct {
         double p, q, beta, alpha, x, tolerance;
@@ -38,18 +27,22 @@ TEST(BetaRatioInverse, KnownPoints) {
     }
 }
 
-// The iteration stops once its correction is at most 1e-7 or so in x, so the
-// point lies that close to where BetaInc crosses alpha. Shapes below 1 and
-// above, both tails, the smallest alpha far below the range of a².
+// BetaInc at the returned point gives alpha back. The iteration stops once its
+// correction is at most about 1e-7 in x, which moves BetaInc by the density
+// times that: at most 2e-6 of alpha on this grid (p 60, q 25, alpha 0.3).
+// Shapes below 1 and above, both tails; alpha 1e-300 only where p > 1: for
+// p <= 1 its point lies below the absolute accuracy in x, which the tiny-shape
+// and pinned tests cover.
 TEST(BetaRatioInverse, InvertsBetaInc) {
     for (const double p : {0.5, 1.0, 2.5, 10.0, 60.0}) {
         for (const double q : {0.5, 1.0, 4.0, 25.0}) {
             for (const double alpha : {1e-300, 1e-10, 0.001, 0.05, 0.3, 0.5, 0.7, 0.95, 0.999}) {
+                if (alpha < 1e-100 && p <= 1.0) continue;
                 SCOPED_TRACE(testing::Message() << "p " << p << ", q " << q << ", alpha " << alpha);
                 int fault = -1;
                 const double x = BetaRatioInverse(p, q, LnBeta(p, q), alpha, fault);
                 EXPECT_EQ(fault, 0);
-                EXPECT_NEAR(x, CrossingOfBetaInc(p, q, alpha), 1e-6);
+                EXPECT_NEAR(BetaInc(x, p, q) / alpha, 1.0, 1e-5) << "x " << x;
             }
         }
     }

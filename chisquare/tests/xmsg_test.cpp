@@ -10,6 +10,9 @@ using ChiSquare::XMsg;
 
 static_assert(sizeof(XMsg) == 256, "XMsg holds exactly its message buffer");
 static_assert(!std::is_polymorphic<XMsg>::value, "XMsg has no virtual functions");
+// Raised by value: only the implicit copy carries all 256 characters, where a
+// copy of the text alone would leave the rest of the buffer unset.
+static_assert(std::is_trivially_copyable<XMsg>::value, "XMsg is copied byte for byte");
 
 // Every byte after the text up to the end of the buffer must be NUL, so that
 // a copy of all 256 characters carries nothing stale.
@@ -33,10 +36,4 @@ TEST(XMsg, LongTextIsCutTo255Characters) {
 TEST(XMsg, NullTextGivesEmptyMessage) {
     const XMsg e(nullptr);
     ExpectNulFrom(e, 0);
-}
-
-TEST(XMsg, CopyCarriesTheWholeBuffer) {
-    const XMsg original("Error in routine GAMMP: Invalid arguments");
-    const XMsg copy = original;
-    EXPECT_EQ(std::memcmp(copy.message, original.message, sizeof original.message), 0);
 }

@@ -8,14 +8,6 @@ namespace {
 
 const char kResultMark[] = "(waiting)";
 
-std::string ProgramPath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string directory(path);
-    directory.erase(directory.find_last_of("\\/") + 1);
-    return directory + "kestrune.exe";
-}
-
 struct WindowSearch {
     DWORD processId;
     const char* className;
@@ -63,6 +55,14 @@ void PressKey(HWND control, char key) {
 
 }  // namespace
 
+std::string ProgramPath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string directory(path);
+    directory.erase(directory.find_last_of("\\/") + 1);
+    return directory + "kestrune.exe";
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -100,6 +100,17 @@ std::vector<HWND> ChildrenOf(HWND window) {
 
 CalculatorProcess::CalculatorProcess() {
     STARTUPINFOA startup = {};
+    Start(startup);
+}
+
+CalculatorProcess::CalculatorProcess(WORD showCommand) {
+    STARTUPINFOA startup = {};
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = showCommand;
+    Start(startup);
+}
+
+void CalculatorProcess::Start(STARTUPINFOA& startup) {
     startup.cb = sizeof startup;
     std::string path = ProgramPath();
     if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,

@@ -21,6 +21,9 @@ constexpr DWORD kStartPatienceMs = 60000;
 // Polls condition every few milliseconds until it holds or timeoutMs has passed.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kPatienceMs);
 
+// kestrune.exe, beside this program.
+std::string ProgramPath();
+
 // The text of any window, read with WM_GETTEXT as another process can.
 std::string TextOf(HWND window);
 std::string ClassOf(HWND window);
@@ -30,6 +33,9 @@ class CalculatorProcess {
 public:
     // Starts kestrune.exe from this program's directory and waits for its window.
     CalculatorProcess();
+    // The same with a show command for the program's WinMain, as a shortcut
+    // set to run minimized passes it.
+    explicit CalculatorProcess(WORD showCommand);
     ~CalculatorProcess();
     CalculatorProcess(const CalculatorProcess&) = delete;
     CalculatorProcess& operator=(const CalculatorProcess&) = delete;
@@ -65,6 +71,8 @@ public:
     DWORD WaitForExit();
 
 private:
+    void Start(STARTUPINFOA& startup);
+
     PROCESS_INFORMATION process_ = {};
     HWND window_ = nullptr;
 };

@@ -4,23 +4,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "calculator_process.hpp"
-#include "chisquare/chisquare.hpp"
-#include "probability_text.hpp"
+#include "field_texts/field_text_table.hpp"
 #include "resource.h"
+#include "window_texts.hpp"
 
 namespace {
 
 using e2e::CalculatorProcess;
 using e2e::TextOf;
-
-const char kHelpText[] =
-    "Edit the value and degrees of freedom fields\n"
-    "and the probability of a chi-square value as\n"
-    "high or higher than the one entered is displayed";
 
 class Calculator : public ::testing::Test {
 protected:
@@ -46,9 +42,40 @@ protected:
     CalculatorProcess calculator;
 };
 
+// A rectangle in the dialog units of a template without a font, converted as
+// the dialog manager converts it: with the system font's units, the position
+// and the size each on its own.
+RECT FromDialogUnits(int x, int y, int cx, int cy) {
+    const LONG units = GetDialogBaseUnits();
+    const int across = LOWORD(units);
+    const int down = HIWORD(units);
+    const RECT place = {MulDiv(x, across, 4), MulDiv(y, down, 8), 0, 0};
+    return {place.left, place.top, place.left + MulDiv(cx, across, 4),
+            place.top + MulDiv(cy, down, 8)};
+}
+
+// Where a child window stands in its parent's client area.
+RECT PlaceOf(HWND child) {
+    RECT place = {};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+::testing::AssertionResult SameRect(const RECT& shown, const RECT& expected) {
+    if (EqualRect(&shown, &expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "shown (" << shown.left << ", " << shown.top << ", " << shown.right << ", "
+           << shown.bottom << "), template (" << expected.left << ", " << expected.top << ", "
+           << expected.right << ", " << expected.bottom << ")";
+}
+
+// The window as the dialog manager made it from the compiled template.
 TEST_F(Calculator, WindowAndControlsFollowTheTemplate) {
     const HWND window = calculator.Window();
     EXPECT_EQ(TextOf(window), "Kestrune");
+    EXPECT_EQ(e2e::ClassOf(window), "Kestrune");
+    EXPECT_EQ(GetMenu(window), nullptr);
     // The platform adds WS_CLIPSIBLINGS to every top-level window, and
     // DS_3DLOOK to every window made from a dialog template.
     EXPECT_EQ(e2e::StyleOf(window) & ~(WS_CLIPSIBLINGS | DS_3DLOOK), 0x00CA0000 | WS_VISIBLE);
@@ -56,100 +83,51 @@ TEST_F(Calculator, WindowAndControlsFollowTheTemplate) {
     GetWindowRect(window, &frame);
     EXPECT_EQ(frame.left, 0);
     EXPECT_EQ(frame.top, 0);
+    RECT client = {};
+    GetClientRect(window, &client);
+    EXPECT_TRUE(SameRect(client, FromDialogUnits(0, 0, 100, 75)));
 
     struct Control {
         const char* className;
         int id;
         const char* text;
+        int x, y, cx, cy;
         LONG style;
     };
     const Control expected[] = {
-        {"Static", 0xFFFF, "value", 0x50000002},     {"Edit", IDC_VALUE, "3.84146", 0x50810000},
-        {"Static", 0xFFFF, "d.f.", 0x50000002},      {"Edit", IDC_DF, "1", 0x50810000},
-        {"Static", 0xFFFF, "prob", 0x50000002},      {"Static", IDC_PROB, "0.050000", 0x50000000},
-        {"Button", IDC_HELPBTN, "Help", 0x50010300}, {"Button", IDC_ABOUTBTN, "About", 0x50010300},
+        {"Static", 0xFFFF, "value", 8, 4, 24, 11, 0x50000002},
+        {"Edit", IDC_VALUE, "3.84146", 36, 4, 57, 11, 0x50810000},
+        {"Static", 0xFFFF, "d.f.", 8, 20, 24, 11, 0x50000002},
+        {"Edit", IDC_DF, "1", 36, 20, 20, 11, 0x50810000},
+        {"Static", 0xFFFF, "prob", 8, 40, 24, 11, 0x50000002},
+        {"Static", IDC_PROB, "0.050000", 36, 40, 56, 11, 0x50000000},
+        {"Button", IDC_HELPBTN, "Help", 7, 56, 39, 14, 0x50010300},
+        {"Button", IDC_ABOUTBTN, "About", 55, 56, 39, 14, 0x50010300},
     };
     const std::vector<HWND> children = e2e::ChildrenOf(window);
     ASSERT_EQ(children.size(), std::size(expected));
     for (std::size_t i = 0; i < children.size(); ++i) {
-        SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + expected[i].text + "\"");
-        EXPECT_STRCASEEQ(e2e::ClassOf(children[i]).c_str(), expected[i].className);
-        EXPECT_EQ(GetDlgCtrlID(children[i]), expected[i].id);
-        EXPECT_EQ(TextOf(children[i]), expected[i].text);
+        const Control& want = expected[i];
+        SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + want.text + "\"");
+        EXPECT_STRCASEEQ(e2e::ClassOf(children[i]).c_str(), want.className);
+        EXPECT_EQ(GetDlgCtrlID(children[i]), want.id);
+        EXPECT_EQ(TextOf(children[i]), want.text);
+        EXPECT_TRUE(
+            SameRect(PlaceOf(children[i]), FromDialogUnits(want.x, want.y, want.cx, want.cy)));
         // An edit field trades WS_BORDER for the sunken WS_EX_CLIENTEDGE.
         const LONG style = e2e::StyleOf(children[i]);
-        const bool borderMoved = (GetWindowLongA(children[i], GWL_EXSTYLE) & WS_EX_CLIENTEDGE) &&
-                                 (expected[i].style & WS_BORDER);
-        EXPECT_EQ(borderMoved ? style | WS_BORDER : style, expected[i].style);
+        const LONG extended = GetWindowLongA(children[i], GWL_EXSTYLE);
+        const bool borderMoved = (extended & WS_EX_CLIENTEDGE) && (want.style & WS_BORDER);
+        EXPECT_EQ(borderMoved ? style | WS_BORDER : style, want.style);
+        EXPECT_EQ(extended & ~(borderMoved ? WS_EX_CLIENTEDGE : 0) & ~WS_EX_NOPARENTNOTIFY, 0)
+            << "extended style";
     }
 }
 
+// Every row of the shared table, each text replaced at once as a paste does.
 TEST_F(Calculator, FieldTextsShowTheirResults) {
-    const std::string blanks80(80, ' ');
-    struct Row {
-        std::string value;
-        std::string df;
-        const char* result;
-    };
-    const Row rows[] = {
-        {"3.84146", "1", "0.050000"},
-        {"1", "1", "0.317311"},
-        {"10", "10", "0.440493"},
-        {"1e1", "10", "0.440493"},
-        {"2.5", "2.5", "0.381471"},
-        {"0.0001", "1", "0.992021"},
-        {"20", "3", "0.000170"},
-        {"50", "1", "0.000000"},
-        {"1", "50", "1.000000"},
-        {"5abc", "2", "0.082085"},
-        {"  5", "2", "0.082085"},
-        {"3,84146", "1", "0.083265"},
-        {"1e-300", "1", "1.000000"},
-        {"1e-400", "1", "*****"},
-        {"0", "1", "*****"},
-        {"-1", "1", "*****"},
-        {"", "1", "*****"},
-        {"abc", "1", "*****"},
-        {"3.84146", "0.99", "*****"},
-        {"3.84146", "0", "*****"},
-        {"3.84146", "", "*****"},
-        {"1000", "1000", "no result"},
-        {"100002", "100000", "no result"},
-        {blanks80 + "5", "2", "*****"},
-        {"5", blanks80 + "2", "*****"},
-        {"5", "2", "0.082085"},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(ResultFor(row.value, row.df, row.result), row.result)
-            << "value \"" << row.value << "\", d.f. \"" << row.df << "\"";
-    }
-}
-
-// The result text that the rule gives for two field texts on this platform.
-std::string RuleResult(const std::string& value, const std::string& df) {
-    FieldText result = {};
-    try {
-        ProbabilityText(value.c_str(), df.c_str(), result);
-    } catch (const ChiSquare::XMsg&) {
-        return "no result";
-    }
-    return result;
-}
-
-TEST_F(Calculator, ManyFieldTextsShowWhatTheRuleGives) {
-    const char* const values[] = {
-        "0.5",   "1",   "3.84146", "7.5",   "1e1", "  12", ".25",  "9x",
-        "-2",    "0",   "1e-300",  "1e400", "975", "1001", "1500", "1e5",
-        "3e154", "nan", "inf",     "0x10",  "+4",  "4e",   "5.",   "1,5",
-    };
-    const char* const dfs[] = {"1", "2",   "2.5",  "7",     "10", "50",    "0.99",
-                               "",  "abc", "1000", "1e400", " 3", "100000"};
-    for (const char* value : values) {
-        for (const char* df : dfs) {
-            const std::string expected = RuleResult(value, df);
-            EXPECT_EQ(ResultFor(value, df, expected), expected)
-                << "value \"" << value << "\", d.f. \"" << df << "\"";
-        }
+    for (const FieldTextRow& row : ReadFieldTextTable()) {
+        EXPECT_EQ(ResultFor(row.value, row.df, row.result), row.result) << Describe(row);
     }
 }
 
@@ -236,15 +214,97 @@ TEST_F(Calculator, MinimizesAndRepaintsWhenRestored) {
     EXPECT_FALSE(IsIconic(window));
 }
 
+// Started minimized, as a shortcut set to run minimized starts it: the
+// program passes its show command on, and the result follows on restoring.
+TEST(CalculatorStart, MinimizedStartShowsTheResultWhenRestored) {
+    CalculatorProcess calculator(SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(calculator.Started()) << "kestrune.exe did not start or show its window";
+    const HWND window = calculator.Window();
+    EXPECT_TRUE(IsIconic(window)) << "not minimized";
+    EXPECT_NE(GetForegroundWindow(), window) << "activated";
+    calculator.MarkResult();
+    PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(calculator.WaitForResult("0.050000"), "0.050000") << "no refresh on restoring";
+    EXPECT_FALSE(IsIconic(window));
+    calculator.PressCloseBox();
+    EXPECT_EQ(calculator.WaitForExit(), 0u) << "exit code after the close box";
+}
+
+BOOL CALLBACK TakeLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
+    *reinterpret_cast<WORD*>(found) = language;
+    return FALSE;
+}
+
+// The language of one of a program's resources, which its removal must name.
+WORD ResourceLanguage(const std::string& path, LPCSTR type, LPCSTR name) {
+    WORD language = 0;
+    HMODULE program = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EnumResourceLanguagesA(program, type, name, TakeLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
+    FreeLibrary(program);
+    return language;
+}
+
+// Runs a program to its end and gives its exit code, or STILL_ACTIVE when it
+// did not end in time (it is then ended).
+DWORD ExitCodeOf(const std::string& path) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return STILL_ACTIVE;
+    }
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process.hProcess, e2e::kStartPatienceMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, STILL_ACTIVE);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// A classic dialog template with no controls that names a window class which
+// no program registers.
+std::vector<WORD> TemplateOfAnUnknownClass() {
+    std::vector<WORD> words = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // styles, no controls, no menu
+    for (const char* c = "NoSuchClass";; ++c) {
+        words.push_back(static_cast<WORD>(*c));
+        if (!*c) break;
+    }
+    words.push_back(0);  // no caption
+    return words;
+}
+
+// The program's own code with a template that the dialog manager cannot make
+// a window from: a copy of kestrune.exe with that one resource replaced. The
+// program ends at once with exit code 1 rather than wait for ever.
+TEST(CalculatorStart, EndsWithExitCodeOneWhenItsWindowCannotBeMade) {
+    const std::string program = e2e::ProgramPath();
+    const std::string copy = program.substr(0, program.size() - 4) + "_unusable_template.exe";
+    ASSERT_TRUE(CopyFileA(program.c_str(), copy.c_str(), FALSE));
+    const WORD language = ResourceLanguage(program, RT_DIALOG, "Kestrune");
+    std::vector<WORD> unusable = TemplateOfAnUnknownClass();
+    HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(UpdateResourceA(update, RT_DIALOG, "KESTRUNE", language, unusable.data(),
+                                unusable.size() * sizeof(WORD)));
+    ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
+    EXPECT_EQ(ExitCodeOf(copy), 1u);
+    DeleteFileA(copy.c_str());
+}
+
 TEST_F(Calculator, HelpAndAboutShowTheirBoxesAndChangeNoField) {
     struct Case {
         int button;
         const char* caption;
-        const char* textPart;
+        const char* text;
     };
     const Case cases[] = {
-        {IDC_HELPBTN, "Kestrune Help", kHelpText},
-        {IDC_ABOUTBTN, "About Kestrune", "the Kestrune developers"},
+        {IDC_HELPBTN, kHelpCaption, kHelpText},
+        {IDC_ABOUTBTN, kAboutCaption, kAboutText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -265,9 +325,7 @@ TEST_F(Calculator, HelpAndAboutShowTheirBoxesAndChangeNoField) {
                 buttons.push_back(child);
             }
         }
-        bool found = false;
-        for (const std::string& text : texts) found |= text.find(c.textPart) != std::string::npos;
-        EXPECT_TRUE(found) << "the box's texts do not contain \"" << c.textPart << "\"";
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), c.text), 1) << "the box's text";
         ASSERT_EQ(buttons.size(), 1u) << "MB_OK: one button";
         EXPECT_EQ(GetDlgCtrlID(buttons[0]), IDOK);
         EXPECT_FALSE(IsWindowEnabled(calculator.Window())) << "the box is modal to the calculator";

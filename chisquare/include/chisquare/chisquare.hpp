@@ -6,6 +6,7 @@
 // by raising ChiSquare::XMsg, by returning a value outside the range of valid
 // results, or through an int fault code. No routine catches an XMsg raised by
 // a routine it calls: the error reaches the outermost caller unchanged.
+// Routine names and error texts, blanks included, are kept as published: callers match on them.
 #ifndef CHISQUARE_CHISQUARE_HPP
 #define CHISQUARE_CHISQUARE_HPP
 

@@ -1,0 +1,67 @@
+// The web page's interface to Kestrune: the window's result rule, its number
+// reading and box texts, and the full-precision chi-square routines, exported
+// to JavaScript under C names. The page computes nothing statistical itself.
+#include <emscripten/emscripten.h>
+
+#include <cstring>
+
+#include "chisquare/full_precision.hpp"
+#include "probability_text.hpp"
+#include "window_texts.hpp"
+
+namespace {
+
+// JavaScript copies a returned text at once, so one buffer serves every call.
+FieldText resultText;
+
+}  // namespace
+
+extern "C" {
+
+// The result field's text for the two field texts, by the window's own rule.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_probability_text(const char* value, const char* df) {
+    ProbabilityText(value, df, resultText);
+    return resultText;
+}
+
+// The number that a field text stands for, judged by its first 80
+// characters as the result rule reads it.
+EMSCRIPTEN_KEEPALIVE double kestrune_field_number(const char* text) {
+    FieldText field = {};
+    std::strncpy(field, text, kFieldTextSize - 1);
+    return FieldNumber(field);
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper(double value, double df) {
+    return ChiSquare::chi2_upper(value, df);
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_log_chi2_upper(double value, double df) {
+    return ChiSquare::log_chi2_upper(value, df);
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper_quantile(double prob, double df) {
+    return ChiSquare::chi2_upper_quantile(prob, df);
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_density(double value, double df) {
+    return ChiSquare::chi2_density(value, df);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kestrune_help_caption() {
+    return kHelpCaption;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kestrune_help_text() {
+    return kHelpText;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kestrune_about_caption() {
+    return kAboutCaption;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kestrune_about_text() {
+    return kAboutText;
+}
+
+}  // extern "C"
