@@ -237,12 +237,15 @@ TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
             case Check::kGammaTails:
                 ExpectTailsAddUp(f.first, f.second);
                 break;
-            case Check::kChiSquareTails:
-                ExpectTailsAddUp(f.second / 2, f.first / 2);
-                EXPECT_TRUE(Within("chi2_lower + chi2_upper",
-                                   chi2_lower(f.first, f.second) + chi2_upper(f.first, f.second),
-                                   1.0, 1.0, 4 * kUlp));
+            case Check::kChiSquareTails: {  // df/2 may underflow: no gamma tails here
+                const double lower = chi2_lower(f.first, f.second);
+                const double upper = chi2_upper(f.first, f.second);
+                EXPECT_TRUE(lower >= 0 && lower <= 1 && upper >= 0 && upper <= 1)
+                    << "lower " << lower << ", upper " << upper;
+                EXPECT_TRUE(Within("lower + upper", lower + upper, 1.0, 1.0, 4 * kUlp));
+                EXPECT_LE(log_chi2_upper(f.first, f.second), 0.0);
                 break;
+            }
             case Check::kQuantiles:
                 ExpectRoundTrips(f.first, f.second);
                 break;
