@@ -53,7 +53,8 @@ bool InGammaDomain(double a, double x) {
     return a > 0 && x >= 0 && !(std::isinf(a) && std::isinf(x));
 }
 
-void CheckTailPair(double p, double q, double log_p, double log_q, bool inside) {
+void CheckTailPair(double a, double x, double p, double q, double log_p, double log_q,
+                   bool inside) {
     if (!inside) {
         Expect(std::isnan(p) && std::isnan(q) && std::isnan(log_p) && std::isnan(log_q),
                "a result outside the domain is not NaN", p);
@@ -66,6 +67,10 @@ void CheckTailPair(double p, double q, double log_p, double log_q, bool inside) 
     Expect(log_q <= 0, "ln Q above 0 or NaN", log_q);
     // Each logarithm matches its tail where the tail is a normal number: the
     // log's error, up to 1e-14·max(1, |ln|), is a relative error of the exp.
+    // Q > 0 for finite x and P > 0 for x > 0; up to a = 1e300 their logs lie
+    // within the double range.
+    if (a <= 1e300 && std::isfinite(x)) Expect(log_q > -HUGE_VAL, "ln Q -inf for finite x", log_q);
+    if (a <= 1e300 && x >= DBL_MIN) Expect(log_p > -HUGE_VAL, "ln P -inf for x > 0", log_p);
     ExpectLogMatches(q, log_q, "ln Q does not match Q");
     ExpectLogMatches(p, log_p, "ln P does not match P");
 }
@@ -75,15 +80,16 @@ void FuzzGammaTails(FuzzInput& in) {
     const double x = Partner(in, a);
     Describe("gamma tails (a = %a, x = %a)", a, x);
     const bool inside = InGammaDomain(a, x);
-    CheckTailPair(ChiSquare::gamma_p(a, x), ChiSquare::gamma_q(a, x), ChiSquare::log_gamma_p(a, x),
-                  ChiSquare::log_gamma_q(a, x), inside);
+    CheckTailPair(a, x, ChiSquare::gamma_p(a, x), ChiSquare::gamma_q(a, x),
+                  ChiSquare::log_gamma_p(a, x), ChiSquare::log_gamma_q(a, x), inside);
 }
 
 void FuzzChiSquareTails(FuzzInput& in) {
     const double df = in.Double();
     const double value = Partner(in, df);
     Describe("chi-square tails (value = %a, df = %a)", value, df);
-    const bool inside = df > 0 && !std::isnan(value) && !(std::isinf(df) && std::isinf(value));
+    // Below 0 the tails are 1 and 0 for any df > 0, an infinite one too.
+    const bool inside = df > 0 && !std::isnan(value) && !(std::isinf(df) && value == HUGE_VAL);
     const double lower = ChiSquare::chi2_lower(value, df);
     const double upper = ChiSquare::chi2_upper(value, df);
     const double log_upper = ChiSquare::log_chi2_upper(value, df);
@@ -116,22 +122,30 @@ void FuzzMonotone(FuzzInput& in) {
     const double p = ChiSquare::gamma_p(a, x);
     const double q_larger = ChiSquare::gamma_q(a, larger);
     const double p_larger = ChiSquare::gamma_p(a, larger);
+    Expect(!std::isnan(q + p + q_larger + p_larger), "a tail is NaN", q + p + q_larger + p_larger);
     Expect(q_larger <= q * (1 + kTailAccuracy), "Q rises", q_larger - q);
     Expect(p_larger >= p * (1 - kTailAccuracy), "P falls", p_larger - p);
     const double log_q = ChiSquare::log_gamma_q(a, x);
     const double log_q_larger = ChiSquare::log_gamma_q(a, larger);
-    Expect(log_q_larger <= log_q + kTailAccuracy * std::fmax(1, std::fabs(log_q)), "ln Q rises",
-           log_q_larger - log_q);
+    const bool rises = log_q_larger > log_q &&
+                       log_q_larger - log_q > kTailAccuracy * std::fmax(1, std::fabs(log_q));
+    Expect(!rises && !std::isnan(log_q_larger), "ln Q rises or is NaN", log_q_larger - log_q);
 }
 
 // ---- Quantiles -------------------------------------------------------------------
 
-// The tail at the quantile against prob: the tail's own accuracy plus the
-// quantile's times |d ln tail / d ln x| = x·density/tail.
-void ExpectRoundTrip(const char* what, double tail, double x, double prob, double df) {
-    const double conditioning = x * ChiSquare::chi2_density(x, df) / prob;
-    const double tolerance = kTailAccuracy + conditioning * kQuantileAccuracy;
-    if (!(std::fabs(tail - prob) <= tolerance * prob)) Fail(what, tail);
+// A quantile x is right to its 1e-13 when prob lies between the tails at
+// x·(1 ∓ 1e-13), each known to 1e-14. The bracket carries the conditioning
+// without a derivative, also where the tail changes by orders of magnitude
+// within one ulp of x (d.f. 1e35 near the mean).
+using Tail = double (*)(double, double) noexcept;
+
+void ExpectRoundTrip(const char* what, Tail tail, double x, double prob, double df) {
+    const double near = tail(x * (1 - kQuantileAccuracy), df);
+    const double far = tail(x * (1 + kQuantileAccuracy), df);
+    const double low = std::fmin(near, far) * (1 - kTailAccuracy);
+    const double high = std::fmax(near, far) * (1 + kTailAccuracy);
+    if (!(prob >= low && prob <= high)) Fail(what, tail(x, df));
 }
 
 void FuzzQuantiles(FuzzInput& in) {
@@ -151,11 +165,9 @@ void FuzzQuantiles(FuzzInput& in) {
     // Round trips where the quantile and the probability are normal numbers.
     if (prob < DBL_MIN) return;
     if (upper >= DBL_MIN && std::isfinite(upper))
-        ExpectRoundTrip("upper tail at the upper quantile", ChiSquare::chi2_upper(upper, df), upper,
-                        prob, df);
+        ExpectRoundTrip("upper tail at the upper quantile", ChiSquare::chi2_upper, upper, prob, df);
     if (lower >= DBL_MIN && std::isfinite(lower))
-        ExpectRoundTrip("lower tail at the lower quantile", ChiSquare::chi2_lower(lower, df), lower,
-                        prob, df);
+        ExpectRoundTrip("lower tail at the lower quantile", ChiSquare::chi2_lower, lower, prob, df);
 }
 
 using Fuzzer = void (*)(FuzzInput&);

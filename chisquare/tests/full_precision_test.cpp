@@ -176,22 +176,31 @@ TEST(FullPrecisionClosedForms, TailsAddUpToOne) {
     }
 }
 
-// The tail at each quantile gives back the probability, to the tail's goal
-// plus the quantile's goal times the conditioning |d ln tail / d ln x|. A
+// The tail at each quantile gives back the probability: prob lies between
+// the tails at x·(1 ∓ 1e-13), the quantile's goal, each known to the tail's
+// 1e-14. The bracket carries the conditioning without a derivative, also
+// where the tail changes by orders of magnitude within one ulp of x. A
 // quantile below the least double is 0, with nothing to give back.
+testing::AssertionResult Brackets(const char* what, double (*tail)(double, double) noexcept,
+                                  double x, double prob, double df) {
+    const double near = tail(x * (1 - kQuantileTolerance), df);
+    const double far = tail(x * (1 + kQuantileTolerance), df);
+    const double low = std::fmin(near, far) * (1 - kTailTolerance);
+    const double high = std::fmax(near, far) * (1 + kTailTolerance);
+    if (prob >= low && prob <= high) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << what << " at the quantile " << x << " got " << testing::PrintToString(tail(x, df))
+           << ", want " << prob << " within [" << low << ", " << high << "]";
+}
+
 void ExpectRoundTrips(double prob, double df) {
     const double upper = chi2_upper_quantile(prob, df);
     const double lower = chi2_lower_quantile(prob, df);
-    SCOPED_TRACE(testing::Message() << "quantiles: lower " << lower << ", upper " << upper);
     if (upper > DBL_MIN) {
-        const double conditioning = upper * chi2_density(upper, df) / prob;
-        EXPECT_TRUE(Within("chi2_upper", chi2_upper(upper, df), prob, prob,
-                           kTailTolerance + conditioning * kQuantileTolerance));
+        EXPECT_TRUE(Brackets("chi2_upper", chi2_upper, upper, prob, df));
     }
     if (lower > DBL_MIN) {
-        const double conditioning = lower * chi2_density(lower, df) / prob;
-        EXPECT_TRUE(Within("chi2_lower", chi2_lower(lower, df), prob, prob,
-                           kTailTolerance + conditioning * kQuantileTolerance));
+        EXPECT_TRUE(Brackets("chi2_lower", chi2_lower, lower, prob, df));
     }
 }
 
