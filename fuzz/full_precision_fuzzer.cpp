@@ -123,8 +123,9 @@ void FuzzMonotone(FuzzInput& in) {
     const double q_larger = ChiSquare::gamma_q(a, larger);
     const double p_larger = ChiSquare::gamma_p(a, larger);
     Expect(!std::isnan(q + p + q_larger + p_larger), "a tail is NaN", q + p + q_larger + p_larger);
-    Expect(q_larger <= q * (1 + kTailAccuracy), "Q rises", q_larger - q);
-    Expect(p_larger >= p * (1 - kTailAccuracy), "P falls", p_larger - p);
+    // Below 1e-300 the goal is absolute (subnormal tails move by whole ulps).
+    Expect(q_larger <= q + kTailAccuracy * std::fmax(q, 1e-300), "Q rises", q_larger - q);
+    Expect(p_larger >= p - kTailAccuracy * std::fmax(p, 1e-300), "P falls", p_larger - p);
     const double log_q = ChiSquare::log_gamma_q(a, x);
     const double log_q_larger = ChiSquare::log_gamma_q(a, larger);
     const bool rises = log_q_larger > log_q &&

@@ -154,14 +154,23 @@ TEST(FullPrecisionClosedForms, IntegerShapeGivesThePoissonSums) {
 }
 
 // P and Q in [0, 1], adding up to 1 within 4 ulp, and their logarithms at
-// or below 0.
+// or below 0 and, where the tail is positive, finite (up to a = 1e300 they
+// lie within the double range).
 void ExpectTailsAddUp(double a, double x) {
     const double p = gamma_p(a, x);
     const double q = gamma_q(a, x);
     EXPECT_TRUE(p >= 0 && p <= 1 && q >= 0 && q <= 1) << "P = " << p << ", Q = " << q;
     EXPECT_TRUE(Within("P + Q", p + q, 1.0, 1.0, 4 * kUlp));
-    EXPECT_LE(log_gamma_p(a, x), 0.0);
-    EXPECT_LE(log_gamma_q(a, x), 0.0);
+    const double log_p = log_gamma_p(a, x);
+    const double log_q = log_gamma_q(a, x);
+    EXPECT_LE(log_p, 0.0);
+    EXPECT_LE(log_q, 0.0);
+    if (a <= 1e300 && x >= DBL_MIN) {
+        EXPECT_GT(log_p, -kInf);
+    }
+    if (a <= 1e300 && std::isfinite(x)) {
+        EXPECT_GT(log_q, -kInf);
+    }
 }
 
 TEST(FullPrecisionClosedForms, TailsAddUpToOne) {
@@ -237,6 +246,12 @@ const FuzzFind kFuzzFinds[] = {
      1e15},
     {"prob 1e-300 at 1e-300 d.f.: the tail at the quantile 6.6e-14 off", Check::kQuantiles, 1e-300,
      1e-300},
+    {"a = 5.6e-17, x = 1e308: ln Q was -inf", Check::kGammaTails, 5.551115123125783e-17, 1e308},
+    {"x at the largest double: P was NaN", Check::kGammaTails, 15.0, 1.7976931348623157e+308},
+    {"prob 5.6e-299 at 1e-300 d.f.: the upper tail at the quantile 2.7e-14 off", Check::kQuantiles,
+     5.624954820445224e-299, 1e-300},
+    {"prob 8.9e-307 at 2.00000015 d.f.: the lower tail at the quantile 4.2e-14 off",
+     Check::kQuantiles, 8.900302201843774e-307, 2.0000001502049822},
 };
 
 TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
