@@ -1,15 +1,19 @@
 #!/usr/bin/python3
 """Writes docs/performance.md from the JSON output of kestrune_bench.
 
-Usage: performance_report.py RESULTS.json OUTPUT.md
+Usage: performance_report.py RESULTS.json OUTPUT.md [VALUES.txt]
 
 Takes the median over the repetitions of each benchmark's time per call and
-sets each routine beside its Boost.Math counterpart on the same grid.
+sets each routine beside its Boost.Math counterpart on the same grid; with
+VALUES.txt (the output of full_precision_values) the full-precision section
+also gives both sides' accuracy on its grids (full_precision_report.py).
 """
 
 import json
 import platform
 import sys
+
+import full_precision_report
 
 # (our benchmark, Boost's benchmark or None, Boost's call, what the grid holds)
 PAIRS = [
@@ -41,6 +45,7 @@ def cpu_model():
 
 def main():
     results, output = sys.argv[1], sys.argv[2]
+    values = sys.argv[3] if len(sys.argv) > 3 else None
     with open(results) as f:
         data = json.load(f)
     per_call = {}  # run name -> median time per call in ns
@@ -88,6 +93,7 @@ def main():
         met = 'met' if t < TEXT_LIMIT_NS else 'NOT met'
         out.append(f'- `ProbabilityText` under a microsecond a call: {t:.0f} ns ({met}).')
     out.append('')
+    out.extend(full_precision_report.section(per_call, values))
     with open(output, 'w') as f:
         f.write('\n'.join(out))
 

@@ -7,7 +7,6 @@
 // routine's range. Arguments outside a routine's stated preconditions (where
 // the caller is responsible) are not passed.
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,22 +15,9 @@
 
 #include "chisquare/chisquare.hpp"
 #include "fuzz_input.hpp"
+#include "fuzz_report.hpp"
 
 namespace {
-
-char g_call[512];  // the call under test, for the report of a failed check
-
-void Describe(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(g_call, sizeof g_call, format, args);
-    va_end(args);
-}
-
-[[noreturn]] void Fail(const char* what, double got) {
-    std::fprintf(stderr, "%s: %s, got %.17g\n", g_call, what, got);
-    std::abort();
-}
 
 void ExpectProbability(double p) {
     if (!(p >= 0.0 && p <= 1.0)) Fail("probability outside [0, 1]", p);

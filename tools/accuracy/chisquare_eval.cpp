@@ -65,6 +65,29 @@ const Routine kRoutines[] = {
          Append(out, ChiSquare::BetaRatio(a[0], a[1], a[2], a[3], fault));
          AppendFault(out, fault);
      }},
+    // The full-precision family: every routine takes two doubles.
+    {"gamma_p", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::gamma_p(a[0], a[1])); }},
+    {"gamma_q", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::gamma_q(a[0], a[1])); }},
+    {"log_gamma_p", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::log_gamma_p(a[0], a[1])); }},
+    {"log_gamma_q", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::log_gamma_q(a[0], a[1])); }},
+    {"chi2_lower", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::chi2_lower(a[0], a[1])); }},
+    {"chi2_upper", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::chi2_upper(a[0], a[1])); }},
+    {"log_chi2_upper", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::log_chi2_upper(a[0], a[1])); }},
+    {"chi2_lower_quantile", 2,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::chi2_lower_quantile(a[0], a[1]));
+     }},
+    {"chi2_upper_quantile", 2,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::chi2_upper_quantile(a[0], a[1]));
+     }},
     {"BetaRatioInverse", 4,
      [](const Args& a, std::string& out) {
          int fault = -1;

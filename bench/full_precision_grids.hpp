@@ -1,0 +1,63 @@
+// The argument grids on which the full-precision family and its Boost.Math
+// counterparts are timed and their accuracy measured: shared by the
+// benchmarks and by the program that prints both sides' values.
+#ifndef KESTRUNE_BENCH_FULL_PRECISION_GRIDS_HPP
+#define KESTRUNE_BENCH_FULL_PRECISION_GRIDS_HPP
+
+#include <cmath>
+#include <vector>
+
+namespace full_precision_grids {
+
+struct GammaPoint {
+    double a, x;
+};
+
+struct TailGrid {
+    const char* name;
+    std::vector<GammaPoint> points;
+};
+
+// Shapes 0.1 to 500 with x from far below to far above each; and shapes 1e3
+// to 1e14 (d.f. 2e3 to 2e14) within 4 standard deviations of the mean, where
+// the classic routines raise.
+inline std::vector<TailGrid> TailGrids() {
+    TailGrid ordinary{"ordinary", {}};
+    for (const double a : {0.1, 0.5, 1.0, 2.5, 5.0, 10.0, 30.0, 100.0, 500.0}) {
+        for (const double ratio : {0.01, 0.1, 0.5, 0.8, 1.0, 1.2, 2.0, 5.0})
+            ordinary.points.push_back({a, a * ratio});
+    }
+    TailGrid large{"large_df", {}};
+    for (const double a : {1e3, 1e4, 1e5, 1e6, 1e8, 1e10, 1e12, 1e14}) {
+        for (const double z : {-4.0, -2.0, -1.0, -0.3, 0.0, 0.3, 1.0, 2.0, 4.0})
+            large.points.push_back({a, a + z * std::sqrt(a)});
+    }
+    return {ordinary, large};
+}
+
+struct QuantilePoint {
+    double prob, df;
+};
+
+struct QuantileGrid {
+    const char* name;
+    std::vector<QuantilePoint> points;
+};
+
+inline std::vector<QuantileGrid> QuantileGrids() {
+    QuantileGrid ordinary{"ordinary", {}};
+    for (const double df : {0.5, 1.0, 2.0, 5.0, 10.0, 30.0, 100.0}) {
+        for (const double prob : {1e-10, 0.001, 0.01, 0.05, 0.25, 0.5, 0.75, 0.95, 0.99, 0.999})
+            ordinary.points.push_back({prob, df});
+    }
+    QuantileGrid large{"large_df", {}};
+    for (const double df : {1e3, 1e4, 1e6, 1e8, 1e10, 1e12, 1e15}) {
+        for (const double prob : {0.001, 0.05, 0.25, 0.5, 0.75, 0.95, 0.999})
+            large.points.push_back({prob, df});
+    }
+    return {ordinary, large};
+}
+
+}  // namespace full_precision_grids
+
+#endif  // KESTRUNE_BENCH_FULL_PRECISION_GRIDS_HPP

@@ -1,0 +1,50 @@
+// Prints, for every point of the full-precision benchmark grids, our value and
+// Boost.Math's as hexadecimal floats (or "raise" where Boost raises), one
+// line each: "routine grid arg1 arg2 ours boost". bench/performance_report.py
+// compares both with mpmath, so that the timings come with the accuracy of
+// each side on the very same grid.
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cstdio>
+#include <exception>
+
+#include "chisquare/full_precision.hpp"
+#include "full_precision_grids.hpp"
+
+namespace {
+
+using namespace full_precision_grids;
+
+template <typename Boost>
+void Print(const char* routine, const char* grid, double first, double second, double ours,
+           Boost boost) {
+    std::printf("%s %s %a %a %a ", routine, grid, first, second, ours);
+    try {
+        std::printf("%a\n", boost());
+    } catch (const std::exception&) {
+        std::printf("raise\n");
+    }
+}
+
+}  // namespace
+
+int main() {
+    for (const TailGrid& g : TailGrids()) {
+        for (const GammaPoint& p : g.points) {
+            Print("gamma_q", g.name, p.a, p.x, ChiSquare::gamma_q(p.a, p.x),
+                  [&] { return boost::math::gamma_q(p.a, p.x); });
+            Print("gamma_p", g.name, p.a, p.x, ChiSquare::gamma_p(p.a, p.x),
+                  [&] { return boost::math::gamma_p(p.a, p.x); });
+        }
+    }
+    for (const QuantileGrid& g : QuantileGrids()) {
+        for (const QuantilePoint& p : g.points) {
+            Print("chi2_upper_quantile", g.name, p.prob, p.df,
+                  ChiSquare::chi2_upper_quantile(p.prob, p.df), [&] {
+                      return boost::math::quantile(boost::math::complement(
+                          boost::math::chi_squared_distribution<double>(p.df), p.prob));
+                  });
+        }
+    }
+    return 0;
+}

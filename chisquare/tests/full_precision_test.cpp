@@ -1,0 +1,383 @@
+// The full-precision family: mpmath's values region by region, the closed
+// forms it must reproduce, and the limits and errors of its contract.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "chisquare/full_precision.hpp"
+#include "test_support.hpp"
+
+using namespace ChiSquare;
+
+namespace {
+
+struct TailRow {
+    const char* region;
+    double a, x, p, q, log_p, log_q;  // P(a, x), Q(a, x) and their logarithms
+};
+struct QuantileRow {
+    const char* region;
+    double prob, df, lower, upper;  // chi2_lower_quantile and chi2_upper_quantile
+};
+#include "data/full_precision_reference.inc"
+
+// The accuracy goals: tails to 1e-14 relative where the true value is at
+// least 1e-300 (below, where no relative goal holds, to 1e-14 of 1e-300
+// absolute), log forms to 1e-14 relative to max(1, |result|), quantiles to
+// 1e-13 relative.
+const double kTailTolerance = 1e-14;
+const double kTailFloor = 1e-300;
+const double kLogTolerance = 1e-14;
+const double kQuantileTolerance = 1e-13;
+
+testing::AssertionResult Within(const char* what, double got, double want, double scale,
+                                double tolerance) {
+    const double error = std::fabs(got - want) / scale;
+    if (got == want || error <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << what << " got " << testing::PrintToString(got) << ", want "
+           << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
+}
+
+testing::AssertionResult TailNear(const char* what, double got, double want) {
+    return Within(what, got, want, std::fmax(want, kTailFloor), kTailTolerance);
+}
+
+testing::AssertionResult LogNear(const char* what, double got, double want) {
+    return Within(what, got, want, std::fmax(1.0, std::fabs(want)), kLogTolerance);
+}
+
+// ---- mpmath's values ---------------------------------------------------------
+
+TEST(FullPrecisionReference, GammaTails) {
+    for (const TailRow& r : kTailRows) {
+        SCOPED_TRACE(testing::Message() << r.region << ": a = " << r.a << ", x = " << r.x);
+        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p));
+        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q));
+        EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(r.a, r.x), r.log_p));
+        EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(r.a, r.x), r.log_q));
+    }
+}
+
+// The same rows as chi-square tails at value = 2x, df = 2a (exact doublings).
+TEST(FullPrecisionReference, ChiSquareTails) {
+    for (const TailRow& r : kTailRows) {
+        const double value = 2 * r.x;
+        const double df = 2 * r.a;
+        if (!std::isfinite(df) || !std::isfinite(value)) continue;
+        SCOPED_TRACE(testing::Message() << r.region << ": value = " << value << ", df = " << df);
+        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p));
+        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q));
+        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(value, df), r.log_q));
+    }
+}
+
+TEST(FullPrecisionReference, Quantiles) {
+    for (const QuantileRow& r : kQuantileRows) {
+        SCOPED_TRACE(testing::Message() << r.region << ": prob = " << r.prob << ", df = " << r.df);
+        EXPECT_TRUE(Within("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df), r.lower,
+                           r.lower, kQuantileTolerance));
+        EXPECT_TRUE(Within("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df), r.upper,
+                           r.upper, kQuantileTolerance));
+    }
+}
+
+// ---- Closed forms ----------------------------------------------------------------
+
+// The closed forms are evaluated with the C library's exp, expm1, erfc and
+// erf, which carry their own rounding. Measured against mpmath on these
+// arguments: glibc's exp 0.46 ulp, expm1 0.48, erfc 1.42, erf 0.5; under Wine
+// (the 64-bit Windows build; this machine runs no 32-bit programs) exp 0.46,
+// expm1 1.13, erfc 1.42, erf 0.5. With a routine's own ulp or two on top,
+// both sides agree within 4 ulp, the tolerance for both platforms.
+const double kUlp = DBL_EPSILON;
+const double kCrtUlps = 4;
+const double kSqrtPi = 1.7724538509055160273;
+
+TEST(FullPrecisionClosedForms, TwoDegreesOfFreedomGiveTheExponential) {
+    for (const double v : {1e-300, 1e-10, 1e-3, 0.5, 1.0, 2.0, 7.5, 30.0, 100.0, 700.0, 1380.0}) {
+        SCOPED_TRACE(testing::Message() << "value = " << v);
+        EXPECT_TRUE(Within("chi2_upper", chi2_upper(v, 2), std::exp(-v / 2), std::exp(-v / 2),
+                           kCrtUlps * kUlp));
+        EXPECT_TRUE(Within("chi2_lower", chi2_lower(v, 2), -std::expm1(-v / 2), -std::expm1(-v / 2),
+                           kCrtUlps * kUlp));
+    }
+    // ln Q(1, x) = -x exactly, also far below the double range of Q.
+    for (const double v : {1e-300, 1.0, 1e5, 1e300}) {
+        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(v, 2), -v / 2)) << "value = " << v;
+    }
+}
+
+// erfc(√(v/2)) takes the rounding of √(v/2), a relative δ <= 2^-53, and turns
+// it into a relative error of s·2e^(−s²)/(√π·erfc(s))·δ at s = √(v/2), about
+// v·δ for large v: that conditioning is added to the tolerance.
+TEST(FullPrecisionClosedForms, OneDegreeOfFreedomGivesTheErrorFunction) {
+    for (const double v : {1e-300, 1e-12, 1e-3, 0.5, 1.0, 3.84146, 10.0, 50.0, 200.0, 1380.0}) {
+        SCOPED_TRACE(testing::Message() << "value = " << v);
+        const double s = std::sqrt(v / 2);
+        const double upper = std::erfc(s);
+        const double conditioning = s * 2 * std::exp(-s * s) / (kSqrtPi * upper);
+        const double tolerance = (kCrtUlps + conditioning / 2) * kUlp;
+        EXPECT_TRUE(Within("chi2_upper", chi2_upper(v, 1), upper, upper, tolerance));
+        const double lower = std::erf(s);
+        EXPECT_TRUE(Within("chi2_lower", chi2_lower(v, 1), lower, lower, tolerance));
+    }
+}
+
+// For integer a = n, Q(n, x) = e^−x·Σ_{k<n} x^k/k! and, below x = n, P(n, x)
+// is the rest of the Poisson series, which then shrinks fast. Both sums have
+// positive terms, the k-th carrying k roundings, so each holds its relative
+// accuracy to about twice its number of terms in ulp.
+TEST(FullPrecisionClosedForms, IntegerShapeGivesThePoissonSums) {
+    for (const int n : {1, 2, 3, 5, 10, 20, 50}) {
+        for (const double x : {0.1, 1.0, 0.5 * n, 1.0 * n, 2.0 * n + 3, 100.0, 600.0}) {
+            SCOPED_TRACE(testing::Message() << "a = " << n << ", x = " << x);
+            double term = std::exp(-x);  // e^−x·x^k/k!
+            double below = 0.0;
+            int k = 0;
+            for (; k < n; ++k) {
+                below += term;
+                term *= x / (k + 1);
+            }
+            EXPECT_TRUE(Within("gamma_q", gamma_q(n, x), below, below, (kCrtUlps + 2 * k) * kUlp));
+            if (x >= n) continue;
+            double above = 0.0;
+            for (; term > above * 1e-20; ++k) {
+                above += term;
+                term *= x / (k + 1);
+            }
+            EXPECT_TRUE(Within("gamma_p", gamma_p(n, x), above, above, (kCrtUlps + 2 * k) * kUlp));
+        }
+    }
+}
+
+// P and Q in [0, 1], adding up to 1 within 4 ulp, and their logarithms at
+// or below 0 and, where the tail is positive, finite (up to a = 1e300 they
+// lie within the double range).
+void ExpectTailsAddUp(double a, double x) {
+    const double p = gamma_p(a, x);
+    const double q = gamma_q(a, x);
+    EXPECT_TRUE(p >= 0 && p <= 1 && q >= 0 && q <= 1) << "P = " << p << ", Q = " << q;
+    EXPECT_TRUE(Within("P + Q", p + q, 1.0, 1.0, 4 * kUlp));
+    const double log_p = log_gamma_p(a, x);
+    const double log_q = log_gamma_q(a, x);
+    EXPECT_LE(log_p, 0.0);
+    EXPECT_LE(log_q, 0.0);
+    if (a <= 1e300 && x >= DBL_MIN) {
+        EXPECT_GT(log_p, -kInf);
+    }
+    if (a <= 1e300 && std::isfinite(x)) {
+        EXPECT_GT(log_q, -kInf);
+    }
+}
+
+TEST(FullPrecisionClosedForms, TailsAddUpToOne) {
+    for (const double a :
+         {1e-300, 1e-10, 0.01, 0.5, 1.0, 3.5, 100.0, 1e4, 1e6, 1e10, 1e15, 1e300}) {
+        for (const double r : {1e-300, 1e-3, 0.5, 0.99, 1.0, 1.01, 2.0, 1e3}) {
+            const double x = a * r;
+            if (!std::isfinite(x)) continue;
+            SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
+            ExpectTailsAddUp(a, x);
+        }
+    }
+}
+
+// The tail at each quantile gives back the probability: prob lies between
+// the tails at x·(1 ∓ 1e-13), the quantile's goal, each known to the tail's
+// 1e-14. The bracket carries the conditioning without a derivative, also
+// where the tail changes by orders of magnitude within one ulp of x. A
+// quantile below the least double is 0, with nothing to give back.
+testing::AssertionResult Brackets(const char* what, double (*tail)(double, double) noexcept,
+                                  double x, double prob, double df) {
+    const double near = tail(x * (1 - kQuantileTolerance), df);
+    const double far = tail(x * (1 + kQuantileTolerance), df);
+    const double low = std::fmin(near, far) * (1 - kTailTolerance);
+    const double high = std::fmax(near, far) * (1 + kTailTolerance);
+    if (prob >= low && prob <= high) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << what << " at the quantile " << x << " got " << testing::PrintToString(tail(x, df))
+           << ", want " << prob << " within [" << low << ", " << high << "]";
+}
+
+void ExpectRoundTrips(double prob, double df) {
+    const double upper = chi2_upper_quantile(prob, df);
+    const double lower = chi2_lower_quantile(prob, df);
+    if (upper > DBL_MIN) {
+        EXPECT_TRUE(Brackets("chi2_upper", chi2_upper, upper, prob, df));
+    }
+    if (lower > DBL_MIN) {
+        EXPECT_TRUE(Brackets("chi2_lower", chi2_lower, lower, prob, df));
+    }
+}
+
+TEST(FullPrecisionClosedForms, QuantilesRoundTrip) {
+    for (const double df : {1e-10, 1e-3, 0.5, 1.0, 2.0, 10.0, 1e3, 1e6, 1e10, 1e15}) {
+        for (const double prob : {1e-300, 1e-20, 1e-5, 0.05, 0.5, 0.95, 1 - 1e-10}) {
+            SCOPED_TRACE(testing::Message() << "prob = " << prob << ", df = " << df);
+            ExpectRoundTrips(prob, df);
+        }
+    }
+}
+
+// Inputs on which the fuzz target once failed (their seeds are in
+// fuzz/corpus/full_precision): gamma tails at (a, x), chi-square tails at
+// (value, df) or the quantiles at (prob, df).
+enum class Check { kGammaTails, kChiSquareTails, kQuantiles };
+
+struct FuzzFind {
+    const char* name;
+    Check check;
+    double first, second;
+};
+
+const FuzzFind kFuzzFinds[] = {
+    {"huge a, x = 1: P was NaN", Check::kGammaTails, 2.5198124090031683e+93, 1.0},
+    {"huge a, x = 10: P was inf", Check::kGammaTails, 7.99961864558589e+292, 10.0},
+    {"x at the largest double: Q was NaN", Check::kGammaTails, 1000.0, 1.7976931348623157e+308},
+    {"least subnormal a: ln Q was NaN", Check::kGammaTails, 5e-324, 24.03125},
+    {"least subnormal d.f.: the lower tail was NaN", Check::kChiSquareTails, 388.0, 5e-324},
+    {"median at 440 d.f. off the mark", Check::kQuantiles, 0.5, 440.0},
+    {"tiny prob at 1 d.f.: the upper tail at the quantile was 0", Check::kQuantiles,
+     1.7244857809514603e-307, 1.0},
+    {"1e15 d.f.: the upper tail at the quantile was NaN", Check::kQuantiles, 3.058041330419875e-05,
+     1e15},
+    {"prob 1e-300 at 1e-300 d.f.: the tail at the quantile 6.6e-14 off", Check::kQuantiles, 1e-300,
+     1e-300},
+    {"a = 5.6e-17, x = 1e308: ln Q was -inf", Check::kGammaTails, 5.551115123125783e-17, 1e308},
+    {"x at the largest double: P was NaN", Check::kGammaTails, 15.0, 1.7976931348623157e+308},
+    {"prob 5.6e-299 at 1e-300 d.f.: the upper tail at the quantile 2.7e-14 off", Check::kQuantiles,
+     5.624954820445224e-299, 1e-300},
+    {"prob 8.9e-307 at 2.00000015 d.f.: the lower tail at the quantile 4.2e-14 off",
+     Check::kQuantiles, 8.900302201843774e-307, 2.0000001502049822},
+};
+
+TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
+    for (const FuzzFind& f : kFuzzFinds) {
+        SCOPED_TRACE(testing::Message() << f.name << " (" << f.first << ", " << f.second << ")");
+        switch (f.check) {
+            case Check::kGammaTails:
+                ExpectTailsAddUp(f.first, f.second);
+                break;
+            case Check::kChiSquareTails: {  // df/2 may underflow: no gamma tails here
+                const double lower = chi2_lower(f.first, f.second);
+                const double upper = chi2_upper(f.first, f.second);
+                EXPECT_TRUE(lower >= 0 && lower <= 1 && upper >= 0 && upper <= 1)
+                    << "lower " << lower << ", upper " << upper;
+                EXPECT_TRUE(Within("lower + upper", lower + upper, 1.0, 1.0, 4 * kUlp));
+                EXPECT_LE(log_chi2_upper(f.first, f.second), 0.0);
+                break;
+            }
+            case Check::kQuantiles:
+                ExpectRoundTrips(f.first, f.second);
+                break;
+        }
+    }
+}
+
+// ---- The contract's limits and errors ---------------------------------------------
+
+using Routine = double (*)(double, double) noexcept;
+
+struct NamedRoutine {
+    const char* name;
+    Routine routine;
+};
+
+const NamedRoutine kRoutines[] = {
+    {"gamma_p", gamma_p},
+    {"gamma_q", gamma_q},
+    {"log_gamma_p", log_gamma_p},
+    {"log_gamma_q", log_gamma_q},
+    {"chi2_lower", chi2_lower},
+    {"chi2_upper", chi2_upper},
+    {"log_chi2_upper", log_chi2_upper},
+    {"chi2_density", chi2_density},
+    {"chi2_lower_quantile", chi2_lower_quantile},
+    {"chi2_upper_quantile", chi2_upper_quantile},
+};
+
+TEST(FullPrecisionContract, NaNArgumentsGiveNaN) {
+    for (const NamedRoutine& r : kRoutines) {
+        EXPECT_TRUE(std::isnan(r.routine(kNaN, 0.5))) << r.name << "(NaN, 0.5)";
+        EXPECT_TRUE(std::isnan(r.routine(0.5, kNaN))) << r.name << "(0.5, NaN)";
+    }
+}
+
+struct LimitCase {
+    const char* name;
+    Routine routine;
+    double first, second, want;  // NaN where the result must be NaN
+};
+
+const LimitCase kLimitCases[] = {
+    // Outside the domain: a <= 0, x < 0, df <= 0, prob outside [0, 1].
+    {"gamma_p", gamma_p, 0.0, 1.0, kNaN},
+    {"gamma_q", gamma_q, -1.0, 1.0, kNaN},
+    {"log_gamma_p", log_gamma_p, -kInf, 1.0, kNaN},
+    {"log_gamma_q", log_gamma_q, 0.0, 1.0, kNaN},
+    {"gamma_p", gamma_p, 2.0, -1e-300, kNaN},
+    {"gamma_q", gamma_q, 2.0, -kInf, kNaN},
+    {"log_gamma_q", log_gamma_q, 2.0, -1.0, kNaN},
+    {"chi2_upper", chi2_upper, 1.0, 0.0, kNaN},
+    {"chi2_lower", chi2_lower, 1.0, -2.0, kNaN},
+    {"log_chi2_upper", log_chi2_upper, 1.0, -kInf, kNaN},
+    {"chi2_lower_quantile", chi2_lower_quantile, -1e-300, 3.0, kNaN},
+    {"chi2_upper_quantile", chi2_upper_quantile, 1.0 + DBL_EPSILON, 3.0, kNaN},
+    {"chi2_upper_quantile", chi2_upper_quantile, 0.5, 0.0, kNaN},
+    {"chi2_lower_quantile", chi2_lower_quantile, 0.5, -1.0, kNaN},
+    // A value below 0 is allowed for the chi-square tails: upper 1, lower 0.
+    {"chi2_upper", chi2_upper, -1.0, 3.0, 1.0},
+    {"chi2_lower", chi2_lower, -1.0, 3.0, 0.0},
+    {"log_chi2_upper", log_chi2_upper, -1e300, 3.0, 0.0},
+    {"chi2_upper", chi2_upper, -kInf, 3.0, 1.0},
+    {"chi2_density", chi2_density, -1.0, 3.0, 0.0},
+    // Exact zeros: the tails at x = 0, their logarithms -inf or 0.
+    {"gamma_p", gamma_p, 2.0, 0.0, 0.0},
+    {"gamma_q", gamma_q, 2.0, -0.0, 1.0},
+    {"log_gamma_p", log_gamma_p, 2.0, 0.0, -kInf},
+    {"log_gamma_q", log_gamma_q, 1e-300, 0.0, 0.0},
+    {"chi2_upper", chi2_upper, 0.0, 1e-10, 1.0},
+    {"chi2_density", chi2_density, 0.0, 1.0, kInf},
+    {"chi2_density", chi2_density, 0.0, 2.0, 0.5},
+    {"chi2_density", chi2_density, 0.0, 3.0, 0.0},
+    // Infinities take their limits; both infinite is NaN.
+    {"gamma_q", gamma_q, 2.0, kInf, 0.0},
+    {"gamma_p", gamma_p, 1e300, kInf, 1.0},
+    {"log_gamma_q", log_gamma_q, 2.0, kInf, -kInf},
+    {"log_gamma_p", log_gamma_p, 2.0, kInf, 0.0},
+    {"gamma_q", gamma_q, kInf, 1e300, 1.0},
+    {"gamma_p", gamma_p, kInf, 5.0, 0.0},
+    {"log_gamma_p", log_gamma_p, kInf, 5.0, -kInf},
+    {"log_gamma_q", log_gamma_q, kInf, 5.0, 0.0},
+    {"chi2_upper", chi2_upper, kInf, 4.0, 0.0},
+    {"log_chi2_upper", log_chi2_upper, kInf, 4.0, -kInf},
+    {"chi2_lower", chi2_lower, kInf, 4.0, 1.0},
+    {"chi2_upper", chi2_upper, 4.0, kInf, 1.0},
+    {"gamma_p", gamma_p, kInf, kInf, kNaN},
+    {"gamma_q", gamma_q, kInf, kInf, kNaN},
+    {"log_gamma_p", log_gamma_p, kInf, kInf, kNaN},
+    {"log_gamma_q", log_gamma_q, kInf, kInf, kNaN},
+    {"chi2_upper", chi2_upper, kInf, kInf, kNaN},
+    {"chi2_lower", chi2_lower, kInf, kInf, kNaN},
+    {"log_chi2_upper", log_chi2_upper, kInf, kInf, kNaN},
+    // Quantiles at the ends of [0, 1].
+    {"chi2_upper_quantile", chi2_upper_quantile, 0.0, 3.0, kInf},
+    {"chi2_upper_quantile", chi2_upper_quantile, 1.0, 3.0, 0.0},
+    {"chi2_lower_quantile", chi2_lower_quantile, 0.0, 3.0, 0.0},
+    {"chi2_lower_quantile", chi2_lower_quantile, 1.0, 3.0, kInf},
+};
+
+TEST(FullPrecisionContract, LimitsAndErrors) {
+    for (const LimitCase& c : kLimitCases) {
+        const double got = c.routine(c.first, c.second);
+        const bool ok = std::isnan(c.want) ? std::isnan(got) : got == c.want;
+        EXPECT_TRUE(ok) << c.name << "(" << c.first << ", " << c.second << ") got "
+                        << testing::PrintToString(got) << ", want "
+                        << testing::PrintToString(c.want);
+    }
+}
+
+}  // namespace

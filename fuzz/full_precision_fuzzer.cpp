@@ -1,0 +1,184 @@
+// Fuzzes the full-precision family with arbitrary doubles and checks the
+// invariants that hold for every argument, whatever its accuracy:
+//   - outside the domain (NaN, a <= 0, x < 0, df <= 0, prob outside [0, 1],
+//     both arguments infinite) the result is NaN, inside it never is;
+//   - the tails lie in [0, 1], their logarithms at or below 0, and P + Q is
+//     within 4 ulp of 1;
+//   - Q never rises and P never falls as x rises, beyond the 1e-14 relative
+//     accuracy that the family promises;
+//   - a quantile fed back into its tail gives the probability, to the tail's
+//     1e-14 plus the quantile's 1e-13 times the conditioning.
+// The first byte picks the check, the rest supplies the arguments (see
+// FuzzInput); the second argument may be drawn close to the first, where
+// large shapes are hard.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "chisquare/full_precision.hpp"
+#include "fuzz_input.hpp"
+#include "fuzz_report.hpp"
+
+namespace {
+
+void Expect(bool ok, const char* what, double got) {
+    if (!ok) Fail(what, got);
+}
+
+const double kTailAccuracy = 1e-14;
+const double kQuantileAccuracy = 1e-13;
+
+// The second argument: any double, or one within a few standard deviations
+// (√a) or a relative 2^-40 of the first.
+double Partner(FuzzInput& in, double first) {
+    const std::uint8_t form = in.Byte() % 4;
+    const double z = (static_cast<int>(in.Byte()) - 128) / 16.0;
+    if (form == 0 && first > 0) return first + z * std::sqrt(first);
+    if (form == 1) return first * (1 + z * 0x1p-40);
+    return in.Double();
+}
+
+// ---- Tails ---------------------------------------------------------------------
+
+void ExpectLogMatches(double tail, double log_tail, const char* what) {
+    if (tail < DBL_MIN) return;
+    const double tolerance =
+        kTailAccuracy * (1 + std::fmax(1, std::fabs(log_tail))) + 2 * DBL_EPSILON;
+    Expect(std::fabs(std::exp(log_tail) - tail) <= tolerance * tail, what, log_tail);
+}
+
+bool InGammaDomain(double a, double x) {
+    return a > 0 && x >= 0 && !(std::isinf(a) && std::isinf(x));
+}
+
+void CheckTailPair(double a, double x, double p, double q, double log_p, double log_q,
+                   bool inside) {
+    if (!inside) {
+        Expect(std::isnan(p) && std::isnan(q) && std::isnan(log_p) && std::isnan(log_q),
+               "a result outside the domain is not NaN", p);
+        return;
+    }
+    Expect(p >= 0 && p <= 1, "P outside [0, 1]", p);
+    Expect(q >= 0 && q <= 1, "Q outside [0, 1]", q);
+    Expect(std::fabs(p + q - 1) <= 4 * DBL_EPSILON, "P + Q more than 4 ulp from 1", p + q);
+    Expect(log_p <= 0, "ln P above 0 or NaN", log_p);
+    Expect(log_q <= 0, "ln Q above 0 or NaN", log_q);
+    // Each logarithm matches its tail where the tail is a normal number: the
+    // log's error, up to 1e-14·max(1, |ln|), is a relative error of the exp.
+    // Q > 0 for finite x and P > 0 for x > 0; up to a = 1e300 their logs lie
+    // within the double range.
+    if (a <= 1e300 && std::isfinite(x)) Expect(log_q > -HUGE_VAL, "ln Q -inf for finite x", log_q);
+    if (a <= 1e300 && x >= DBL_MIN) Expect(log_p > -HUGE_VAL, "ln P -inf for x > 0", log_p);
+    ExpectLogMatches(q, log_q, "ln Q does not match Q");
+    ExpectLogMatches(p, log_p, "ln P does not match P");
+}
+
+void FuzzGammaTails(FuzzInput& in) {
+    const double a = in.Double();
+    const double x = Partner(in, a);
+    Describe("gamma tails (a = %a, x = %a)", a, x);
+    const bool inside = InGammaDomain(a, x);
+    CheckTailPair(a, x, ChiSquare::gamma_p(a, x), ChiSquare::gamma_q(a, x),
+                  ChiSquare::log_gamma_p(a, x), ChiSquare::log_gamma_q(a, x), inside);
+}
+
+void FuzzChiSquareTails(FuzzInput& in) {
+    const double df = in.Double();
+    const double value = Partner(in, df);
+    Describe("chi-square tails (value = %a, df = %a)", value, df);
+    // Below 0 the tails are 1 and 0 for any df > 0, an infinite one too.
+    const bool inside = df > 0 && !std::isnan(value) && !(std::isinf(df) && value == HUGE_VAL);
+    const double lower = ChiSquare::chi2_lower(value, df);
+    const double upper = ChiSquare::chi2_upper(value, df);
+    const double log_upper = ChiSquare::log_chi2_upper(value, df);
+    if (!inside) {
+        Expect(std::isnan(lower) && std::isnan(upper) && std::isnan(log_upper),
+               "a result outside the domain is not NaN", upper);
+        return;
+    }
+    if (value < 0) {
+        Expect(lower == 0 && upper == 1 && log_upper == 0, "below 0 the tails are not 0 and 1",
+               upper);
+        return;
+    }
+    Expect(lower >= 0 && lower <= 1, "lower tail outside [0, 1]", lower);
+    Expect(upper >= 0 && upper <= 1, "upper tail outside [0, 1]", upper);
+    Expect(std::fabs(lower + upper - 1) <= 4 * DBL_EPSILON, "tails more than 4 ulp from 1",
+           lower + upper);
+    Expect(log_upper <= 0, "ln of the upper tail above 0 or NaN", log_upper);
+}
+
+// Q never rises, P never falls, from x to the next double and to a larger x.
+void FuzzMonotone(FuzzInput& in) {
+    const double a = in.Double();
+    const double x = Partner(in, a);
+    if (!InGammaDomain(a, x) || std::isinf(x)) return;
+    const double larger = in.Byte() & 1 ? std::nextafter(x, HUGE_VAL) : x + std::fabs(in.Double());
+    if (!(larger >= x) || !InGammaDomain(a, larger)) return;
+    Describe("gamma tails at a = %a from x = %a to %a", a, x, larger);
+    const double q = ChiSquare::gamma_q(a, x);
+    const double p = ChiSquare::gamma_p(a, x);
+    const double q_larger = ChiSquare::gamma_q(a, larger);
+    const double p_larger = ChiSquare::gamma_p(a, larger);
+    Expect(!std::isnan(q + p + q_larger + p_larger), "a tail is NaN", q + p + q_larger + p_larger);
+    // Below 1e-300 the goal is absolute (subnormal tails move by whole ulps).
+    Expect(q_larger <= q + kTailAccuracy * std::fmax(q, 1e-300), "Q rises", q_larger - q);
+    Expect(p_larger >= p - kTailAccuracy * std::fmax(p, 1e-300), "P falls", p_larger - p);
+    const double log_q = ChiSquare::log_gamma_q(a, x);
+    const double log_q_larger = ChiSquare::log_gamma_q(a, larger);
+    const bool rises = log_q_larger > log_q &&
+                       log_q_larger - log_q > kTailAccuracy * std::fmax(1, std::fabs(log_q));
+    Expect(!rises && !std::isnan(log_q_larger), "ln Q rises or is NaN", log_q_larger - log_q);
+}
+
+// ---- Quantiles -------------------------------------------------------------------
+
+// A quantile x is right to its 1e-13 when prob lies between the tails at
+// x·(1 ∓ 1e-13), each known to 1e-14. The bracket carries the conditioning
+// without a derivative, also where the tail changes by orders of magnitude
+// within one ulp of x (d.f. 1e35 near the mean).
+using Tail = double (*)(double, double) noexcept;
+
+void ExpectRoundTrip(const char* what, Tail tail, double x, double prob, double df) {
+    const double near = tail(x * (1 - kQuantileAccuracy), df);
+    const double far = tail(x * (1 + kQuantileAccuracy), df);
+    const double low = std::fmin(near, far) * (1 - kTailAccuracy);
+    const double high = std::fmax(near, far) * (1 + kTailAccuracy);
+    if (!(prob >= low && prob <= high)) Fail(what, tail(x, df));
+}
+
+void FuzzQuantiles(FuzzInput& in) {
+    const double prob = in.Double();
+    const double df = in.Double();
+    Describe("chi-square quantiles (prob = %a, df = %a)", prob, df);
+    const double lower = ChiSquare::chi2_lower_quantile(prob, df);
+    const double upper = ChiSquare::chi2_upper_quantile(prob, df);
+    if (!(prob >= 0 && prob <= 1 && df > 0)) {
+        Expect(std::isnan(lower) && std::isnan(upper), "a quantile outside the domain is not NaN",
+               upper);
+        return;
+    }
+    if (std::isinf(df)) return;  // no limit is promised for an infinite df
+    Expect(lower >= 0, "lower quantile negative or NaN", lower);
+    Expect(upper >= 0, "upper quantile negative or NaN", upper);
+    // Round trips where the quantile and the probability are normal numbers.
+    if (prob < DBL_MIN) return;
+    if (upper >= DBL_MIN && std::isfinite(upper))
+        ExpectRoundTrip("upper tail at the upper quantile", ChiSquare::chi2_upper, upper, prob, df);
+    if (lower >= DBL_MIN && std::isfinite(lower))
+        ExpectRoundTrip("lower tail at the lower quantile", ChiSquare::chi2_lower, lower, prob, df);
+}
+
+using Fuzzer = void (*)(FuzzInput&);
+const Fuzzer kFuzzers[] = {FuzzGammaTails, FuzzChiSquareTails, FuzzMonotone, FuzzQuantiles};
+constexpr std::size_t kFuzzerCount = sizeof kFuzzers / sizeof kFuzzers[0];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput in(data, size);
+    kFuzzers[in.Byte() % kFuzzerCount](in);
+    return 0;
+}
