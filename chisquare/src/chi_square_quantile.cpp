@@ -24,10 +24,10 @@ const double kSmallStart = -2.3;     // ln 0.1: where x^a/Γ(a + 1) serves as P
 const double kNearTheEnds = 1e-250;  // starts below it (or above its inverse)
 const double kNearRoot = 1e-3;       // steps in ln x below it
 
-// ln T of the wanted tail T at x > 0 (Q where upper, P otherwise), and
-// x·density/T = d ln T / d ln x in magnitude.
+// The wanted tail T at x > 0 (Q where upper, P otherwise), and
+// x·density/T = |d ln T / d ln x|.
 struct TailAt {
-    double log_tail;
+    detail::Scaled tail;
     double slope;
 };
 
@@ -36,14 +36,22 @@ TailAt tail_at(double a, double x, bool upper) {
     if (t.upper == upper) {
         const double ratio = std::exp((t.front.exponent - t.tail.exponent) +
                                       std::log(t.front.mantissa / t.tail.mantissa));
-        return {t.tail.log(), ratio};
+        return {t.tail, ratio};
     }
     const double smaller = t.tail.value();
-    return {std::log1p(-smaller), t.front.value() / (1.0 - smaller)};
+    return {{1.0 - smaller, 0.0}, t.front.value() / (1.0 - smaller)};
+}
+
+// ln(T/s). Near 1e-300 ln T - ln s would carry the rounding of numbers near
+// 700, about 1e-13, into T; the ratio keeps T's own digits where it exists.
+double log_ratio(const detail::Scaled& tail, double s, double log_s) {
+    const double ratio = tail.value() / s;
+    if (ratio > 0.0 && std::isfinite(ratio)) return std::log(ratio);
+    return tail.log() - log_s;
 }
 
 double log_tail(double a, double x, bool upper) {
-    return tail_at(a, x, upper).log_tail;
+    return tail_at(a, x, upper).tail.log();
 }
 
 // z with P(Z >= z) = s for a standard normal Z and s <= 1/2; the classic
@@ -102,7 +110,7 @@ double gamma_quantile(double a, double s, bool upper) {
     double high = largest;
     for (int i = 0; i < kMaxSteps && x > 0.0; ++i) {
         const TailAt here = tail_at(a, x, upper);
-        const double f = here.log_tail - log_s;
+        const double f = log_ratio(here.tail, s, log_s);
         if (f == 0.0) break;
         // T rises with x for P and falls for Q.
         if ((f > 0.0) == upper) {

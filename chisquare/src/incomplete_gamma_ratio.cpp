@@ -41,6 +41,8 @@ const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
 const double kTwoOverSqrtPi = 1.1283791670955125739;
 const int kAtanhTermsDd = 14;
+const double kSeriesWidthDd = 0.3;
+const int kExtraLevels = 4;  // beyond where the forward product settled
 // Below it a mantissa is near the subnormals, where products lose digits;
 // tails this small need no relative accuracy, only a finite logarithm.
 const double kSmallestMantissa = 1e-305;
@@ -63,10 +65,10 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble t = difference / DoubleDouble{a, 0.0};
     // Far from a the two terms hardly cancel; kept apart, they stay finite up
     // to the largest x.
-    if (std::fabs(t.hi) > 0.5) return (log_dd(x) - log_dd(a)) * a - difference;
+    if (std::fabs(t.hi) > kSeriesWidthDd) return (log_dd(x) - log_dd(a)) * a - difference;
     // As in log1pmx: ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...) with
     // u = t/(2 + t); the series part is at most 5% of the whole, so doubles
-    // serve for it.
+    // serve for it, and |u| <= 0.18 leaves 14 terms below 1e-21.
     const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
     const double u2 = u.hi * u.hi;
     double sum = 0.0;
@@ -101,26 +103,34 @@ GammaTail lower_series(double a, double x) {
     return {{front.mantissa * sum / a, front.exponent}, false, front};
 }
 
-// Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)),
-// evaluated forwards by the modified Lentz method.
+// Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)).
+// The modified Lentz method finds how many levels the fraction needs; the
+// fraction is then evaluated backwards over them, which is about ten times
+// more accurate than Lentz's forward product (at a = 0.9, x = 1.2: 5e-16
+// against 5e-15 in 66 levels).
 GammaTail upper_fraction(double a, double x) {
     const double tiny = 1e-300;
     double b = x + 1.0 - a;
     double c = 1.0 / tiny;
     double d = 1.0 / b;
-    double h = d;
-    for (int n = 1; n < kMaxTerms; ++n) {
-        const double an = -n * (n - a);
+    int levels = 1;
+    for (; levels < kMaxTerms; ++levels) {
+        const double an = -levels * (levels - a);
         b += 2.0;
         d = an * d + b;
         if (std::fabs(d) < tiny) d = tiny;
         c = b + an / c;
         if (std::fabs(c) < tiny) c = tiny;
         d = 1.0 / d;
-        const double step = d * c;
-        h *= step;
-        if (std::fabs(step - 1.0) <= kEpsilon) break;
+        if (std::fabs(d * c - 1.0) <= kEpsilon) break;
     }
+    double tail = 0.0;
+    for (int n = levels + kExtraLevels; n >= 1; --n) {
+        double denominator = x + (2 * n + 1) - a + tail;
+        if (std::fabs(denominator) < tiny) denominator = tiny;
+        tail = -n * (n - a) / denominator;
+    }
+    const double h = 1.0 / (x + 1.0 - a + tail);
     const Scaled front = gamma_front_factor(a, x);
     // h is about 1/x: with a tiny shape's mantissa the product can underflow
     // where the tail's logarithm is still finite.
