@@ -65,7 +65,13 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble t = difference / DoubleDouble{a, 0.0};
     // Far from a the two terms hardly cancel; kept apart, they stay finite up
     // to the largest x.
-    if (std::fabs(t.hi) > kSeriesWidthDd) return (log_dd(x) - log_dd(a)) * a - difference;
+    if (std::fabs(t.hi) > kSeriesWidthDd) {
+        const DoubleDouble exponent = (log_dd(x) - log_dd(a)) * a - difference;
+        // It is never positive; past the doubles it is -inf, not inf - inf.
+        return std::isnan(exponent.hi) || exponent.hi < -std::numeric_limits<double>::max()
+                   ? DoubleDouble{-HUGE_VAL, 0.0}
+                   : exponent;
+    }
     // As in log1pmx: ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...) with
     // u = t/(2 + t); the series part is at most 5% of the whole, so doubles
     // serve for it, and |u| <= 0.18 leaves 14 terms below 1e-21.
