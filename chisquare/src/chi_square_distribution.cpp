@@ -10,21 +10,21 @@ namespace ChiSquare {
 
 double chi2_lower(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
-    return gamma_p(0.5 * df, 0.5 * value);
+    return gamma_p(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 1.0;
-    return gamma_q(0.5 * df, 0.5 * value);
+    return gamma_q(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double log_chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
-    return log_gamma_q(0.5 * df, 0.5 * value);
+    return log_gamma_q(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double chi2_density(double value, double df) noexcept {
-    const double a = 0.5 * df;
+    const double a = detail::chi_square_shape(df);
     const double x = 0.5 * value;
     if (std::isnan(value) || !(df > 0.0)) return std::numeric_limits<double>::quiet_NaN();
     if (std::isinf(a)) return std::isinf(x) ? std::numeric_limits<double>::quiet_NaN() : 0.0;

@@ -19,13 +19,15 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kEpsilon = std::numeric_limits<double>::epsilon();
-const int kMaxSteps = 100;        // measured: at most about 10 are needed
-const double kSmallStart = -2.3;  // ln 0.1: where x^a/Γ(a + 1) serves as P
+const int kMaxSteps = 100;           // measured: at most about 10 are needed
+const double kSmallStart = -2.3;     // ln 0.1: where x^a/Γ(a + 1) serves as P
+const double kNearTheEnds = 1e-250;  // starts below it (or above its inverse)
+const double kNearRoot = 1e-3;       // steps in ln x below it
 
-// ln T of the wanted tail T at x > 0 (Q where upper, P otherwise), and
-// x·density/T = d ln T / d ln x in magnitude.
+// The wanted tail T at x > 0 (Q where upper, P otherwise), and
+// x·density/T = |d ln T / d ln x|.
 struct TailAt {
-    double log_tail;
+    detail::Scaled tail;
     double slope;
 };
 
@@ -34,14 +36,22 @@ TailAt tail_at(double a, double x, bool upper) {
     if (t.upper == upper) {
         const double ratio = std::exp((t.front.exponent - t.tail.exponent) +
                                       std::log(t.front.mantissa / t.tail.mantissa));
-        return {t.tail.log(), ratio};
+        return {t.tail, ratio};
     }
     const double smaller = t.tail.value();
-    return {std::log1p(-smaller), t.front.value() / (1.0 - smaller)};
+    return {{1.0 - smaller, 0.0}, t.front.value() / (1.0 - smaller)};
+}
+
+// ln(T/s). Near 1e-300 ln T - ln s would carry the rounding of numbers near
+// 700, about 1e-13, into T; the ratio keeps T's own digits where it exists.
+double log_ratio(const detail::Scaled& tail, double s, double log_s) {
+    const double ratio = tail.value() / s;
+    if (ratio > 0.0 && std::isfinite(ratio)) return std::log(ratio);
+    return tail.log() - log_s;
 }
 
 double log_tail(double a, double x, bool upper) {
-    return tail_at(a, x, upper).log_tail;
+    return tail_at(a, x, upper).tail.log();
 }
 
 // z with P(Z >= z) = s for a standard normal Z and s <= 1/2; the classic
@@ -56,28 +66,23 @@ double upper_normal_point(double s) {
 // A first x for T(a, x) = s.
 double starting_x(double a, double log_s, double s, bool upper) {
     const double log_gamma_a1 = std::lgamma(a + 1.0);
-    if (!upper) {
-        // P ≈ x^a/Γ(a + 1) for x small against a + 1.
-        const double log_x = (log_s + log_gamma_a1) / a;
-        if (log_x < std::log(0.5 * (a + 1.0)) || a < 1.0) return std::exp(log_x);
-    }
-    if (upper && a < 1.0) {
-        // For small x, Q ≈ 1 - x^a/Γ(a + 1) as well.
-        const double log_x = (std::log1p(-s) + log_gamma_a1) / a;
-        if (log_x < kSmallStart) return std::exp(log_x);
-    }
+    // P ≈ x^a/Γ(a + 1) for x small against a + 1, and for a < 1 also
+    // Q ≈ 1 - x^a/Γ(a + 1) while x is small.
+    const double small_log_x = ((upper ? std::log1p(-s) : log_s) + log_gamma_a1) / a;
+    if (a < 1.0 && (!upper || small_log_x < kSmallStart)) return std::exp(small_log_x);
     // Wilson-Hilferty: (X/a)^(1/3) is nearly normal with mean 1 - 1/(9a).
     const double z = upper_normal_point(s) * (upper ? 1.0 : -1.0);
     const double cube = 1.0 - 1.0 / (9.0 * a) + z / (3.0 * std::sqrt(a));
+    if (!(cube > 0.0)) return std::exp(small_log_x);  // a lower tail beyond its reach
     double x = a * cube * cube * cube;
-    if (upper && (x > 2.0 * a || !(x > 0.0))) {
+    if (upper && x > 2.0 * a) {
         // Far in the upper tail: x = -ln s + (a - 1) ln x - ln Γ(a), iterated.
-        x = std::max(x, std::max(a, -log_s));
+        x = std::max(x, -log_s);
         for (int i = 0; i < 8; ++i) {
             x = std::max(a, -log_s + (a - 1.0) * std::log(x) - (log_gamma_a1 - std::log(a)));
         }
     }
-    return x > 0.0 ? x : std::exp((log_s + log_gamma_a1) / a);
+    return x;
 }
 
 // The x with T(a, x) = s for s in (0, 1), a finite and above 0.
@@ -85,45 +90,55 @@ double gamma_quantile(double a, double s, bool upper) {
     const double log_s = std::log(s);
     const double smallest = std::numeric_limits<double>::denorm_min();
     const double largest = std::numeric_limits<double>::max();
-    // Where the root lies beyond the doubles, say so at once.
-    const double at_smallest = log_tail(a, smallest, upper) - log_s;
-    if (upper ? at_smallest <= 0.0 : at_smallest >= 0.0) return 0.0;
-    const double at_largest = log_tail(a, largest, upper) - log_s;
-    if (upper ? at_largest >= 0.0 : at_largest <= 0.0) return HUGE_VAL;
+    double x = std::min(std::max(starting_x(a, log_s, s, upper), smallest), largest);
+    // Where the start lies near the ends of the doubles the root may lie
+    // beyond them: say so at once.
+    if (x < kNearTheEnds) {
+        const double at_smallest = log_tail(a, smallest, upper) - log_s;
+        if (upper ? at_smallest <= 0.0 : at_smallest >= 0.0) return 0.0;
+    }
+    if (x > 1.0 / kNearTheEnds) {
+        const double at_largest = log_tail(a, largest, upper) - log_s;
+        if (upper ? at_largest >= 0.0 : at_largest <= 0.0) return HUGE_VAL;
+    }
 
-    // Newton's method on ln x; x itself is carried and moved by factors
-    // e^du, so that it keeps its digits also where ln x is large.
+    // Halley's method on f(u) = ln T - ln s with u = ln x. With r = x·density/T,
+    // f' = -r and f'' = -r (a - x + r) for Q, f' = r and f'' = r (a - x - r)
+    // for P. x itself is carried and moved by factors e^du, so that it keeps
+    // its digits also where ln x is large.
     double low = smallest;  // the root's bracket
     double high = largest;
-    double x = std::min(std::max(starting_x(a, log_s, s, upper), low), high);
-    double last_step = HUGE_VAL;
     for (int i = 0; i < kMaxSteps && x > 0.0; ++i) {
         const TailAt here = tail_at(a, x, upper);
-        const double g = here.log_tail - log_s;
-        if (g == 0.0) break;
+        const double f = log_ratio(here.tail, s, log_s);
+        if (f == 0.0) break;
         // T rises with x for P and falls for Q.
-        if ((g > 0.0) == upper) {
+        if ((f > 0.0) == upper) {
             low = x;
         } else {
             high = x;
         }
-        const double du = -g / (upper ? -here.slope : here.slope);
-        const double step = std::fabs(du);
+        const double r = here.slope;
+        const double d1 = upper ? -r : r;
+        const double d2 = upper ? -r * (a - x + r) : r * (a - x - r);
+        const double newton = -f / d1;
+        const double c = f * d2 / (2.0 * d1 * d1);
+        const double du = std::fabs(c) < 0.5 ? newton / (1.0 - c) : newton;
         // Above the root of an upper tail, ln Q falls like -x: a step in x
         // itself reaches the root at once where a step in ln x would crawl.
-        double next = upper && du < 0.0 ? x * (1.0 + du) : x * std::exp(du);
+        double next = upper && du < -0.5 ? x * (1.0 + du) : x * std::exp(du);
         if (!(next > 0.0)) next = x * std::exp(du);
         if (!(next >= low && next <= high)) {
             // The step left the bracket: bisect it on the log scale.
             x = std::exp(0.5 * (std::log(low) + std::log(high)));
-            last_step = HUGE_VAL;
             continue;
         }
         x = next;
-        if (step <= 2.0 * kEpsilon) break;
-        // Where rounding dominates the tail the steps stop shrinking.
-        if (step >= last_step && step <= 1e-8) break;
-        last_step = step;
+        // Near the root Newton's error after a step du is about
+        // |f''/(2f')|·du², and Halley's smaller still: below a fifth of the
+        // rounding unit x is settled. Far from it f'' says little.
+        if (std::fabs(du) < kNearRoot && std::fabs(d2 / (2.0 * d1)) * du * du <= 0.2 * kEpsilon)
+            break;
     }
     return x;
 }
@@ -136,7 +151,7 @@ double chi2_quantile(double prob, double df, bool upper_given) {
     // Solve for the smaller of the two probabilities.
     const bool solve_upper = upper_given ? prob <= 0.5 : prob > 0.5;
     const double s = upper_given == solve_upper ? prob : 1.0 - prob;  // exact above 1/2
-    return 2.0 * gamma_quantile(0.5 * df, s, solve_upper);
+    return 2.0 * gamma_quantile(detail::chi_square_shape(df), s, solve_upper);
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ inline DoubleDouble operator*(DoubleDouble a, DoubleDouble b) noexcept {
 }
 
 inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) noexcept {
+    if (std::fabs(a.hi) > 0x1p1000) {
+        // Near the top of the range q·b could round past the largest double.
+        const DoubleDouble q = DoubleDouble{a.hi * 0x1p-100, a.lo * 0x1p-100} / b;
+        return {q.hi * 0x1p100, q.lo * 0x1p100};
+    }
     const double q = a.hi / b.hi;
     const DoubleDouble r = a - b * q;  // the remainder, nearly exact
     return normalized(q, r.hi / b.hi);

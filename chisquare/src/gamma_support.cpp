@@ -43,10 +43,14 @@ const int kErfcxLevels = 16;
 
 // ln 2 as a double-double.
 const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
-// ln m = 2 atanh(s) with s = (m - 1)/(m + 1) and |s| <= 0.172 for m in
-// [√½, √2]: 2s + 2s³(1/3 + s²/5 + ...), the second part at most 1% of the
-// first, so a double sum of 12 terms keeps 1e-19 of the whole.
+// ln m = 2 atanh(s) = 2s (1 + s²/3 + s⁴/5 + s⁶/7 + ...) with
+// s = (m - 1)/(m + 1) and |s| <= 0.172 for m in [√½, √2]. The terms to s⁴
+// are summed in double-double; from s⁶/7 on they are below 4e-6 of the
+// whole, so doubles keep 1e-22 of it. Exponents such as a ln(x/a) for a of
+// 1e4 need that: their rounding passes straight into e^exponent.
 const int kLogTerms = 12;
+const DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
+const DoubleDouble kOneFifth = {0.2, -1.1102230246251566e-17};
 const double kSqrtHalf = 0.70710678118654752440;
 
 }  // namespace
@@ -59,10 +63,11 @@ DoubleDouble log_dd(double x) noexcept {
         --exponent;
     }
     const DoubleDouble s = DoubleDouble{m - 1.0, 0.0} / two_sum(m, 1.0);
-    const double s2 = s.hi * s.hi;
-    double sum = 0.0;
-    for (int k = kLogTerms; k >= 1; --k) sum = sum * s2 + 1.0 / (2 * k + 1);
-    const DoubleDouble log_m = s * 2.0 + DoubleDouble{2.0 * s.hi * s2 * sum, 0.0};
+    const DoubleDouble s2 = s * s;
+    double rest = 0.0;
+    for (int k = kLogTerms; k >= 3; --k) rest = rest * s2.hi + 1.0 / (2 * k + 1);
+    const DoubleDouble inner = kOneThird + s2 * (kOneFifth + s2 * rest);
+    const DoubleDouble log_m = s * 2.0 + (s * 2.0) * (s2 * inner);
     return kLog2 * static_cast<double>(exponent) + log_m;
 }
 

@@ -40,7 +40,13 @@ const double kSmallShape = 1.0;      // below it, the small-a formula for Q
 const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
 const double kTwoOverSqrtPi = 1.1283791670955125739;
-const int kAtanhTermsDd = 14;  // |u| <= 0.2: 0.04^14 is below 1e-19
+const int kAtanhTermsDd = 14;
+const double kSeriesWidthDd = 0.3;
+const int kExtraLevels = 4;  // beyond where the forward product settled
+// Below it a mantissa is near the subnormals, where products lose digits;
+// tails this small need no relative accuracy, only a finite logarithm.
+const double kSmallestMantissa = 1e-305;
+const double kEulerGamma = 0.57721566490153286061;  // |u| <= 0.2: 0.04^14 is below 1e-19
 
 // mantissa·e^exponent for a double-double exponent: its low part goes into
 // the mantissa. From 2^50 on the low part can reach units, but there e^exponent
@@ -52,17 +58,22 @@ Scaled with_exponent(double mantissa, DoubleDouble exponent) {
     return {mantissa * (std::fabs(lo) < 1e-5 ? 1.0 + lo : std::exp(lo)), exponent.hi};
 }
 
-// ln(x/a) - (x - a)/a, the exponent per unit of a, in double-double.
-DoubleDouble log_ratio_minus_dd(double x, double a) {
-    const DoubleDouble t = two_sum(x, -a) / DoubleDouble{a, 0.0};
-    if (std::fabs(t.hi) > 0.5) return log_dd(x) - log_dd(a) - t;
-    // As in log1pmx: -t·u + 2u³(1/3 + u²/5 + ...) with u = t/(2 + t); the
-    // series part is at most 5% of the whole, so doubles serve for it.
+// a ln(x/a) - (x - a), the exponent of the front factor for large a, in
+// double-double.
+DoubleDouble front_exponent_dd(double x, double a) {
+    const DoubleDouble difference = two_sum(x, -a);
+    const DoubleDouble t = difference / DoubleDouble{a, 0.0};
+    // Far from a the two terms hardly cancel; kept apart, they stay finite up
+    // to the largest x.
+    if (std::fabs(t.hi) > kSeriesWidthDd) return (log_dd(x) - log_dd(a)) * a - difference;
+    // As in log1pmx: ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...) with
+    // u = t/(2 + t); the series part is at most 5% of the whole, so doubles
+    // serve for it, and |u| <= 0.18 leaves 14 terms below 1e-21.
     const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
     const double u2 = u.hi * u.hi;
     double sum = 0.0;
     for (int k = kAtanhTermsDd; k >= 1; --k) sum = sum * u2 + 1.0 / (2 * k + 1);
-    return -(t * u) + DoubleDouble{2.0 * u.hi * u2 * sum, 0.0};
+    return (-(t * u) + DoubleDouble{2.0 * u.hi * u2 * sum, 0.0}) * a;
 }
 
 Scaled front_factor_small_shape(double a, double x) {
@@ -76,7 +87,7 @@ Scaled front_factor_small_shape(double a, double x) {
 
 Scaled front_factor_large_shape(double a, double x) {
     const double mantissa = std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a));
-    return with_exponent(mantissa, log_ratio_minus_dd(x, a) * a);
+    return with_exponent(mantissa, front_exponent_dd(x, a));
 }
 
 // P(a, x) = x^a e^-x / Γ(a + 1) · Σ x^n / ((a + 1)···(a + n)).
@@ -92,28 +103,41 @@ GammaTail lower_series(double a, double x) {
     return {{front.mantissa * sum / a, front.exponent}, false, front};
 }
 
-// Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)),
-// evaluated forwards by the modified Lentz method.
+// Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)).
+// The modified Lentz method finds how many levels the fraction needs; the
+// fraction is then evaluated backwards over them, which is about ten times
+// more accurate than Lentz's forward product (at a = 0.9, x = 1.2: 5e-16
+// against 5e-15 in 66 levels).
 GammaTail upper_fraction(double a, double x) {
     const double tiny = 1e-300;
     double b = x + 1.0 - a;
     double c = 1.0 / tiny;
     double d = 1.0 / b;
-    double h = d;
-    for (int n = 1; n < kMaxTerms; ++n) {
-        const double an = -n * (n - a);
+    int levels = 1;
+    for (; levels < kMaxTerms; ++levels) {
+        const double an = -levels * (levels - a);
         b += 2.0;
         d = an * d + b;
         if (std::fabs(d) < tiny) d = tiny;
         c = b + an / c;
         if (std::fabs(c) < tiny) c = tiny;
         d = 1.0 / d;
-        const double step = d * c;
-        h *= step;
-        if (std::fabs(step - 1.0) <= kEpsilon) break;
+        if (std::fabs(d * c - 1.0) <= kEpsilon) break;
     }
+    double tail = 0.0;
+    for (int n = levels + kExtraLevels; n >= 1; --n) {
+        double denominator = x + (2 * n + 1) - a + tail;
+        if (std::fabs(denominator) < tiny) denominator = tiny;
+        tail = -n * (n - a) / denominator;
+    }
+    const double h = 1.0 / (x + 1.0 - a + tail);
     const Scaled front = gamma_front_factor(a, x);
-    return {{front.mantissa * h, front.exponent}, true, front};
+    // h is about 1/x: with a tiny shape's mantissa the product can underflow
+    // where the tail's logarithm is still finite.
+    const double mantissa = front.mantissa * h;
+    if (mantissa < kSmallestMantissa)
+        return {{front.mantissa, front.exponent + std::log(h)}, true, front};
+    return {{mantissa, front.exponent}, true, front};
 }
 
 // For a < 1 and x < 1: Q = 1 - x^a/Γ(1 + a) - x^a/Γ(1 + a) · a Σ (-x)^n / (n! (a + n)),
@@ -128,7 +152,14 @@ Scaled upper_small_shape(double a, double x) {
         sum += part;
         if (std::fabs(part) <= std::fabs(sum) * kEpsilon) break;
     }
-    return {-std::expm1(log_u) - std::exp(log_u) * a * sum, 0.0};
+    const double q = -std::expm1(log_u) - std::exp(log_u) * a * sum;
+    if (q >= kSmallestMantissa) return {q, 0.0};
+    // For shapes near the bottom of the doubles Q is about a·E1(x) and
+    // underflows; Q/a = (1 - x^a/Γ(1 + a))/a - ... keeps its logarithm, with
+    // the first part -(ln x + γ) once a·ln x has lost its digits.
+    const double first = std::fabs(log_u) < kSmallestMantissa ? -(std::log(x) + kEulerGamma)
+                                                              : -std::expm1(log_u) / a;
+    return {first - std::exp(log_u) * sum, std::log(a)};
 }
 
 // Σ C_k(η) a^-k, each C_k by Horner's rule in η.
@@ -151,7 +182,7 @@ double temme_sum(double a, double eta) {
 // The argument y = |η|√(a/2) of erfc is carried in double-double: a
 // relative error δ in y moves erfc(y) by 2y²δ relative.
 GammaTail temme(double a, double x) {
-    const DoubleDouble y_squared = -(log_ratio_minus_dd(x, a) * a);  // aη²/2
+    const DoubleDouble y_squared = -front_exponent_dd(x, a);  // aη²/2
     const double eta = std::copysign(std::sqrt(2.0 * y_squared.hi / a), x - a);
     const double y = std::sqrt(y_squared.hi);
     const double y_low = y > 0.0 ? (y_squared - two_prod(y, y)).hi / (2.0 * y) : 0.0;

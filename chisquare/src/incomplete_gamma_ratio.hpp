@@ -22,6 +22,14 @@ struct GammaTail {
 // For finite a > 0 and finite x > 0.
 GammaTail gamma_tail(double a, double x) noexcept;
 
+// The shape df/2 of a chi-square distribution. The smallest subnormal d.f.
+// would halve to 0, outside the domain: it keeps the smallest shape instead,
+// whose tails round the same (Q is about a·E1(x), below 1e-300).
+inline double chi_square_shape(double df) noexcept {
+    const double a = 0.5 * df;
+    return a == 0.0 && df > 0.0 ? df : a;
+}
+
 // x^a e^-x / Γ(a), the factor in front of the series and fractions, for
 // finite a > 0 and finite x > 0.
 Scaled gamma_front_factor(double a, double x) noexcept;
