@@ -9,14 +9,16 @@
 
 namespace full_precision_grids {
 
+template <typename Point>
+struct NamedGrid {
+    const char* name;
+    std::vector<Point> points;
+};
+
 struct GammaPoint {
     double a, x;
 };
-
-struct TailGrid {
-    const char* name;
-    std::vector<GammaPoint> points;
-};
+using TailGrid = NamedGrid<GammaPoint>;
 
 // Shapes 0.1 to 500 with x from far below to far above each; and shapes 1e3
 // to 1e14 (d.f. 2e3 to 2e14) within 4 standard deviations of the mean, where
@@ -38,11 +40,7 @@ inline std::vector<TailGrid> TailGrids() {
 struct QuantilePoint {
     double prob, df;
 };
-
-struct QuantileGrid {
-    const char* name;
-    std::vector<QuantilePoint> points;
-};
+using QuantileGrid = NamedGrid<QuantilePoint>;
 
 inline std::vector<QuantileGrid> QuantileGrids() {
     QuantileGrid ordinary{"ordinary", {}};

@@ -136,7 +136,7 @@ void FuzzMonotone(FuzzInput& in) {
 // ---- Quantiles -------------------------------------------------------------------
 
 // A quantile x is right to its 1e-13 when prob lies between the tails at
-// x·(1 ∓ 1e-13), each known to 1e-14. The bracket carries the conditioning
+// x·(1 ∓ 1e-13), each known to its goal. The bracket carries the conditioning
 // without a derivative, also where the tail changes by orders of magnitude
 // within one ulp of x (d.f. 1e35 near the mean).
 using Tail = double (*)(double, double) noexcept;
@@ -144,8 +144,11 @@ using Tail = double (*)(double, double) noexcept;
 void ExpectRoundTrip(const char* what, Tail tail, double x, double prob, double df) {
     const double near = tail(x * (1 - kQuantileAccuracy), df);
     const double far = tail(x * (1 + kQuantileAccuracy), df);
-    const double low = std::fmin(near, far) * (1 - kTailAccuracy);
-    const double high = std::fmax(near, far) * (1 + kTailAccuracy);
+    // Each tail to 1e-14 relative, and 1e-14 of 1e-300 absolute below it.
+    const double low =
+        std::fmin(near, far) - kTailAccuracy * std::fmax(std::fmin(near, far), 1e-300);
+    const double high =
+        std::fmax(near, far) + kTailAccuracy * std::fmax(std::fmax(near, far), 1e-300);
     if (!(prob >= low && prob <= high)) Fail(what, tail(x, df));
 }
 

@@ -8,7 +8,7 @@ reports. Every value is computed twice, by independent routes:
   step cancels (the exponent is taken relative to its largest value on the
   range, and x^a·e^−x/Γ(a) through a·(v − ln(1 + v)) and the Stirling
   correction instead of a·ln x − x − ln Γ(a));
-- by a second route: mpmath's gammainc where it is fast (a up to 1e9, where
+- by a second route: mpmath's gammainc where it is fast (a up to 1e6, where
   its series settle); otherwise an expansion in powers of 1/√a about the
   mean, where it converges fast (within some (√a)^(1/3) standard
   deviations), and elsewhere the integral again, by Gauss-Legendre
@@ -190,7 +190,7 @@ def _log_tails_by_integral(a, x, method='tanh-sinh'):
 # ---- Second route -----------------------------------------------------------
 
 def _log_tails_by_mpmath(a, x):
-    """From mpmath's gammainc, for a up to about 1e9: each tail on its own,
+    """From mpmath's gammainc, for a up to about 1e6: each tail on its own,
     or, where mpmath's series for one does not settle, as 1 minus the other
     (which is then the small one)."""
     def attempt(low, high):
@@ -249,15 +249,19 @@ def _log_tails_by_expansion(a, x, terms=60):
 
 
 def _log_tails_second_route(a, x):
-    if a <= 1e9:
+    # mpmath's series crawl, or stall, for large a below the mean.
+    if a <= 1e6:
         try:
             return _log_tails_by_mpmath(a, x)
         except Disagreement:
-            pass  # mpmath's series stall for some a of 1e7 and more near the mean
+            pass
     w0 = mpmath.sqrt(a) * mpmath.log(x / a)
     eps = 1 / mpmath.sqrt(a)
-    if abs(w0)**3 * eps < 1 and abs(w0) * eps < mpf('1e-3'):
-        return _log_tails_by_expansion(a, x)
+    if abs(w0)**3 * eps < 1 and abs(w0) * eps < mpf('0.01'):
+        try:
+            return _log_tails_by_expansion(a, x)
+        except Disagreement:
+            pass
     with mpmath.workdps(mp.dps + 20):
         return _log_tails_by_integral(a, x, method='gauss-legendre')
 
@@ -296,13 +300,13 @@ def tails(a, x):
         return Tails(log_p, log_q)
 
 
-def _bracket_newton(f, y, lo_limit):
+def _bracket_newton(f, y, lo_limit, step):
     """The root of the increasing f(y) = (value, slope) by Newton steps kept
-    inside a bracket, which is first widened from y outward. Returns None when
-    the root lies below lo_limit."""
+    inside a bracket, which is first widened from y outward by step, doubled
+    each time. Returns None when the root lies below lo_limit."""
     value, slope = f(y)
     lo = hi = None
-    step = mpf(1)
+    step = mpf(step)
     while lo is None or hi is None:
         if value < 0:
             lo = y
@@ -356,9 +360,14 @@ def quantile(prob, a, upper, check=True):
             slope = mpmath.exp(log_front(a, x) - log_tail)
             return ((log_tail - target, slope) if lower_tail else (target - log_tail, slope))
 
-        guess = (target + mpmath.loggamma(a + 1)) / a if lower_tail else mpmath.log(a + 1)
+        if a >= 1:
+            guess = mpmath.log(a)  # the mean; the bracket widens from there
+        else:
+            guess = (target + mpmath.loggamma(a + 1)) / a if lower_tail else mpmath.log(a + 1)
         guess = max(min(guess, mpf(700)), mpf(-740))
-        y = _bracket_newton(f, guess, mpf(-746))
+        # Steps of one standard deviation in ln x (1/√a) keep the search where
+        # the second route is fast for large a.
+        y = _bracket_newton(f, guess, mpf(-746), min(1, 1 / mpmath.sqrt(a)))
         if y is None:
             return mpf(0)
         x = mpmath.exp(y)
