@@ -73,9 +73,9 @@ double starting_x(double a, double log_s, double s, bool upper) {
     // Wilson-Hilferty: (X/a)^(1/3) is nearly normal with mean 1 - 1/(9a).
     const double z = upper_normal_point(s) * (upper ? 1.0 : -1.0);
     const double cube = 1.0 - 1.0 / (9.0 * a) + z / (3.0 * std::sqrt(a));
-    if (!(cube > 0.0)) return std::exp(small_log_x);  // a lower tail beyond its reach
-    double x = a * cube * cube * cube;
-    if (upper && x > 2.0 * a) {
+    if (!(cube > 0.0) && !upper) return std::exp(small_log_x);  // beyond its reach
+    double x = cube > 0.0 ? a * cube * cube * cube : 0.0;
+    if (upper && (x > 2.0 * a || !(cube > 0.0))) {
         // Far in the upper tail: x = -ln s + (a - 1) ln x - ln Γ(a), iterated.
         x = std::max(x, -log_s);
         for (int i = 0; i < 8; ++i) {
@@ -126,9 +126,8 @@ double gamma_quantile(double a, double s, bool upper) {
         const double du = std::fabs(c) < 0.5 ? newton / (1.0 - c) : newton;
         // Above the root of an upper tail, ln Q falls like -x: a step in x
         // itself reaches the root at once where a step in ln x would crawl.
-        double next = upper && du < -0.5 ? x * (1.0 + du) : x * std::exp(du);
-        if (!(next > 0.0)) next = x * std::exp(du);
-        if (!(next >= low && next <= high)) {
+        const double next = upper && du < -0.5 ? x * (1.0 + du) : x * std::exp(du);
+        if (!(next > 0.0 && next >= low && next <= high)) {
             // The step left the bracket: bisect it on the log scale.
             x = std::exp(0.5 * (std::log(low) + std::log(high)));
             continue;

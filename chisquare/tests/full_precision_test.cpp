@@ -255,6 +255,8 @@ const FuzzFind kFuzzFinds[] = {
      506.9140625},
     {"prob 5.6e-299 at 1e-300 d.f.: the upper tail at the quantile 2.7e-14 off", Check::kQuantiles,
      5.624954820445224e-299, 1e-300},
+    {"prob 1.3e-300 at 6.9e-5 d.f.: the upper quantile started below the mean and crawled",
+     Check::kQuantiles, 0x1.56e1fc2f8f359p-997, 0x1.1fc007a1b0651p-14},
 };
 
 TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
