@@ -9,10 +9,10 @@ reports. Every value is computed twice, by independent routes:
   range, and x^a·e^−x/Γ(a) through a·(v − ln(1 + v)) and the Stirling
   correction instead of a·ln x − x − ln Γ(a));
 - by a second route: mpmath's gammainc where it is fast (a up to 1e6, where
-  its series settle); otherwise an expansion in powers of 1/√a about the
-  mean, where it converges fast (within some (√a)^(1/3) standard
-  deviations), and elsewhere the integral again, by Gauss-Legendre
-  quadrature at a higher precision.
+  its series settle); beyond, an expansion in powers of 1/√a about the mean,
+  where it converges fast (within some (√a)^(1/3) standard deviations), P's
+  power series below 0.99a, mpmath above the mean, and elsewhere the
+  integral again, by Gauss-Legendre quadrature at a higher precision.
 
 `tails(a, x)` returns both and raises `Disagreement` if they differ by more
 than 1e-40 relative (1e-40 relative to max(1, |ln|) for the logarithms).
@@ -249,7 +249,7 @@ def _log_tails_by_expansion(a, x, terms=60):
 
 
 def _log_tails_second_route(a, x):
-    # mpmath's series crawl, or stall, for large a below the mean.
+    # mpmath's series crawl, or stall, for large a just below the mean.
     if a <= 1e6:
         try:
             return _log_tails_by_mpmath(a, x)
@@ -260,6 +260,19 @@ def _log_tails_second_route(a, x):
     if abs(w0)**3 * eps < 1 and abs(w0) * eps < mpf('0.01'):
         try:
             return _log_tails_by_expansion(a, x)
+        except Disagreement:
+            pass
+    if x <= a * mpf('0.99'):  # P's series: its terms shrink by x/(a + n)
+        total, term, n = mpf(1), mpf(1), 0
+        while term > total * mpf(10)**-(mp.dps + 5):
+            n += 1
+            term *= x / (a + n)
+            total += term
+        log_p = log_front(a, x) - mpmath.log(a) + mpmath.log(total)
+        return log_p, mpmath.log1p(-mpmath.exp(log_p))
+    if a <= 1e9:  # above the mean mpmath is fast again
+        try:
+            return _log_tails_by_mpmath(a, x)
         except Disagreement:
             pass
     with mpmath.workdps(mp.dps + 20):

@@ -13,7 +13,7 @@ initializers with 17 significant digits, grouped by region:
                  (the chi-square tails are P and Q at a = df/2, x = value/2)
   kQuantileRows: {region, prob, df, lower quantile, upper quantile}
 
-A tail below the least double is written as 0. Takes some ten minutes; run
+A tail below the least double is written as 0. Takes about half an hour; run
 with Debian's /usr/bin/python3 (python3-mpmath).
 """
 
