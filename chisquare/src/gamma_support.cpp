@@ -9,14 +9,6 @@ namespace ChiSquare {
 namespace detail {
 namespace {
 
-// ln(1 + t) = 2 atanh(u) with u = t/(2 + t), and 2u - t = -t·u, so
-// ln(1 + t) - t = -t·u + 2(u³/3 + u⁵/5 + ...). In [-0.6, 1.5] |u| <= 0.43
-// and the series needs at most 24 terms; outside it log1p(t) - t loses at
-// most a factor 3 to cancellation.
-const double kSeriesLow = -0.6;
-const double kSeriesHigh = 1.5;
-const int kAtanhTerms = 26;
-
 // Stirling's series B_2k / (2k (2k - 1)) a^(1 - 2k); at a = 10 the ninth
 // term is below 1e-18 of the first.
 const double kStirling[] = {1.0 / 12,   -1.0 / 360,      1.0 / 1260, -1.0 / 1680,
@@ -69,15 +61,6 @@ DoubleDouble log_dd(double x) noexcept {
     const DoubleDouble inner = kOneThird + s2 * (kOneFifth + s2 * rest);
     const DoubleDouble log_m = s * 2.0 + (s * 2.0) * (s2 * inner);
     return kLog2 * static_cast<double>(exponent) + log_m;
-}
-
-double log1pmx(double t) noexcept {
-    if (t < kSeriesLow || t > kSeriesHigh) return std::log1p(t) - t;
-    const double u = t / (2.0 + t);
-    const double u2 = u * u;
-    double sum = 0.0;
-    for (int k = kAtanhTerms; k >= 1; --k) sum = sum * u2 + 1.0 / (2 * k + 1);
-    return -t * u + 2.0 * u * u2 * sum;
 }
 
 double stirling_correction(double a) noexcept {

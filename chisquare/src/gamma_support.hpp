@@ -6,10 +6,6 @@
 namespace ChiSquare {
 namespace detail {
 
-// ln(1 + t) - t for t > -1, accurate also where the two terms cancel
-// (|t| small, where it is about -t²/2).
-double log1pmx(double t) noexcept;
-
 // μ(a) = ln Γ(a) - ((a - 1/2) ln a - a + ln √(2π)), the remainder of
 // Stirling's formula, for a >= 10.
 double stirling_correction(double a) noexcept;

@@ -79,9 +79,9 @@ DoubleDouble front_exponent_dd(double x, double a) {
                    ? DoubleDouble{-HUGE_VAL, 0.0}
                    : exponent;
     }
-    // As in log1pmx: ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...) with
-    // u = t/(2 + t); the series part is at most 5% of the whole, so doubles
-    // serve for it, and |u| <= 0.18 leaves 14 terms below 1e-21.
+    // ln(1 + t) = 2 atanh(u) and 2u - t = -t·u give ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...)
+    // with u = t/(2 + t); the series part is at most 5% of the whole, so doubles serve for it, and
+    // |u| <= 0.18 leaves 14 terms below 1e-21.
     const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
     const double u2 = u.hi * u.hi;
     double sum = 0.0;
@@ -102,9 +102,14 @@ Scaled front_factor_small_shape(double a, double x) {
     return with_exponent(tiny ? a : 1.0, a_log_x - two_sum(x, log_gamma));
 }
 
+// √(a/2π) e^(-μ(a)): Γ(a) = √(2π/a) a^a e^-a e^μ(a) leaves it in front of
+// e^(a ln(x/a) - (x - a)).
+double stirling_mantissa(double a) {
+    return std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a));
+}
+
 Scaled front_factor_large_shape(double a, double x) {
-    const double mantissa = std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a));
-    return with_exponent(mantissa, front_exponent_dd(x, a));
+    return with_exponent(stirling_mantissa(a), front_exponent_dd(x, a));
 }
 
 // P(a, x) = x^a e^-x / Γ(a + 1) · Σ x^n / ((a + 1)···(a + n)).
@@ -212,9 +217,7 @@ GammaTail temme(double a, double x) {
     const bool upper = eta >= 0.0;
     const double sign = upper ? 1.0 : -1.0;
     const Scaled weight = with_exponent(1.0, -y_squared);  // e^(-aη²/2)
-    const Scaled front = {
-        std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a)) * weight.mantissa,
-        weight.exponent};
+    const Scaled front = {stirling_mantissa(a) * weight.mantissa, weight.exponent};
     if (y < kErfcUnderflow) {
         // erfc(y + y_low) = erfc(y) - 2/√π e^(-y²) y_low to first order.
         const double erfc = std::erfc(y) - kTwoOverSqrtPi * std::exp(-y * y) * y_low;
