@@ -130,16 +130,21 @@ GammaTail lower_series(double a, double x) {
 // it needs; beyond 16 levels the fraction is evaluated again backwards over
 // them, which is about ten times more accurate than the forward product
 // (at a = 0.9, x = 1.2: 5e-16 against 5e-15 in 66 levels).
+// Near the top of the doubles 1/b would be subnormal, losing the digits that
+// tell the product has settled, and n(n - a) would overflow: there the
+// equivalent fraction with every b scaled by 2^-100 and every numerator by
+// 2^-200 is evaluated, exactly the same digits, and its value scaled back.
 GammaTail upper_fraction(double a, double x) {
     const double tiny = 1e-300;
-    double b = x + 1.0 - a;
+    const double scale = x > 0x1p1000 ? 0x1p-100 : 1.0;
+    double b = (x + 1.0 - a) * scale;
     double c = 1.0 / tiny;
     double d = 1.0 / b;
     double h = d;
     int levels = 1;
     for (; levels < kMaxTerms; ++levels) {
-        const double an = -levels * (levels - a);
-        b += 2.0;
+        const double an = -(levels * scale) * ((levels - a) * scale);
+        b += 2.0 * scale;
         d = an * d + b;
         if (std::fabs(d) < tiny) d = tiny;
         c = b + an / c;
@@ -152,18 +157,18 @@ GammaTail upper_fraction(double a, double x) {
     if (levels > kForwardLevels) {
         double tail = 0.0;
         for (int n = levels + kExtraLevels; n >= 1; --n) {
-            double denominator = x + (2 * n + 1) - a + tail;
+            double denominator = (x + (2 * n + 1) - a) * scale + tail;
             if (std::fabs(denominator) < tiny) denominator = tiny;
-            tail = -n * (n - a) / denominator;
+            tail = -(n * scale) * ((n - a) * scale) / denominator;
         }
-        h = 1.0 / (x + 1.0 - a + tail);
+        h = 1.0 / ((x + 1.0 - a) * scale + tail);
     }
     const Scaled front = gamma_front_factor(a, x);
     // h is about 1/x: with a tiny shape's mantissa the product can underflow
     // where the tail's logarithm is still finite.
-    const double mantissa = front.mantissa * h;
+    const double mantissa = front.mantissa * h * scale;
     if (mantissa < kSmallestMantissa)
-        return {{front.mantissa, front.exponent + std::log(h)}, true, front};
+        return {{front.mantissa, front.exponent + (std::log(h) + std::log(scale))}, true, front};
     return {{mantissa, front.exponent}, true, front};
 }
 

@@ -257,6 +257,8 @@ const FuzzFind kFuzzFinds[] = {
      5.624954820445224e-299, 1e-300},
     {"prob 1.3e-300 at 6.9e-5 d.f.: the upper quantile started below the mean and crawled",
      Check::kQuantiles, 0x1.56e1fc2f8f359p-997, 0x1.1fc007a1b0651p-14},
+    {"x near the largest double, a = 2e305: the fraction never settled and both tails were NaN",
+     Check::kGammaTails, 0x1.76a006e09c10cp+1013, 0x1.1ccf385ebc8ap+1023},
 };
 
 TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
