@@ -40,10 +40,10 @@ const double kSmallShape = 1.0;      // below it, the small-a formula for Q
 const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
 const double kTwoOverSqrtPi = 1.1283791670955125739;
-const int kAtanhTermsDd = 14;
+constexpr int kAtanhTermsDd = 14;
+static_assert(kAtanhTermsDd < static_cast<int>(kOddReciprocals.size()));
 const double kSeriesWidthDd = 0.3;
-const int kExtraLevels = 4;     // beyond where the forward product settled
-const int kForwardLevels = 16;  // up to here the forward product keeps 1e-15
+const int kExtraLevels = 4;  // beyond where the forward pass settled
 // Below it a mantissa is near the subnormals, where products lose digits;
 // tails this small need no relative accuracy, only a finite logarithm.
 const double kSmallestMantissa = 1e-305;
@@ -85,7 +85,7 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
     const double u2 = u.hi * u.hi;
     double sum = 0.0;
-    for (int k = kAtanhTermsDd; k >= 1; --k) sum = sum * u2 + 1.0 / (2 * k + 1);
+    for (int k = kAtanhTermsDd; k >= 1; --k) sum = sum * u2 + kOddReciprocals[k];
     return (-(t * u) + DoubleDouble{2.0 * u.hi * u2 * sum, 0.0}) * a;
 }
 
@@ -126,49 +126,67 @@ GammaTail lower_series(double a, double x) {
 }
 
 // Q(a, x) = x^a e^-x / Γ(a) · 1/(x + 1 - a - 1(1 - a)/(x + 3 - a - ...)).
-// The modified Lentz method evaluates it forwards and finds how many levels
-// it needs; beyond 16 levels the fraction is evaluated again backwards over
-// them, which is about ten times more accurate than the forward product
-// (at a = 0.9, x = 1.2: 5e-16 against 5e-15 in 66 levels).
-// Near the top of the doubles 1/b would be subnormal, losing the digits that
-// tell the product has settled, and n(n - a) would overflow: there the
-// equivalent fraction with every b scaled by 2^-100 and every numerator by
-// 2^-200 is evaluated, exactly the same digits, and its value scaled back.
+// A forward pass finds how many levels the fraction needs, and the fraction
+// is then evaluated backwards over them (plus a margin), which is about ten
+// times more accurate than a forward product (at a = 0.9, x = 1.2: 5e-16
+// against 5e-15 in 66 levels).
+// The forward pass runs Wallis' recurrences A_n = b_n A_n-1 + a_n A_n-2 (and
+// B alike), which divide nothing: a division per level in the chain made it
+// twice as slow. By the determinant formula the last level moved the value
+// by P_n / (A_n B_n-1) of itself, with P_n the product of the numerators, so
+// the test has no cancellation. Both passes scale every b by s = 2^-k near
+// 1/x and every numerator by s², an equivalent fraction with the same
+// digits, which keeps 1/b and the numerators away from both ends of the
+// doubles; its value is the fraction's divided by s.
+int fraction_levels(double a, double x, double s) {
+    const double big = 0x1p300;
+    double numerator = 1.0;
+    double denominator = (x + 1.0 - a) * s;
+    double a_prev = 1.0, a_cur = 0.0, b_prev = 0.0, b_cur = 1.0;
+    double product = 1.0;
+    int levels = 0;
+    for (;;) {
+        const double a_next = denominator * a_cur + numerator * a_prev;
+        const double b_next = denominator * b_cur + numerator * b_prev;
+        product *= numerator;
+        const bool settled = std::fabs(product) <= kEpsilon * std::fabs(a_next * b_cur);
+        a_prev = a_cur;
+        a_cur = a_next;
+        b_prev = b_cur;
+        b_cur = b_next;
+        if (settled || levels >= kMaxTerms) return levels;
+        if (std::fabs(a_cur) > big) {
+            a_cur /= big;
+            a_prev /= big;
+            product /= big;
+        }
+        if (std::fabs(b_cur) > big) {
+            b_cur /= big;
+            b_prev /= big;
+            product /= big;
+        }
+        ++levels;
+        numerator = -(levels * s) * ((levels - a) * s);
+        denominator = (x + (2 * levels + 1) - a) * s;
+    }
+}
+
 GammaTail upper_fraction(double a, double x) {
     const double tiny = 1e-300;
-    const double scale = x > 0x1p1000 ? 0x1p-100 : 1.0;
-    double b = (x + 1.0 - a) * scale;
-    double c = 1.0 / tiny;
-    double d = 1.0 / b;
-    double h = d;
-    int levels = 1;
-    for (; levels < kMaxTerms; ++levels) {
-        const double an = -(levels * scale) * ((levels - a) * scale);
-        b += 2.0 * scale;
-        d = an * d + b;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = b + an / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1.0 / d;
-        const double step = d * c;
-        h *= step;
-        if (std::fabs(step - 1.0) <= kEpsilon) break;
+    const double s = std::ldexp(1.0, -std::ilogb(x));
+    double tail = 0.0;
+    for (int n = fraction_levels(a, x, s) + kExtraLevels; n >= 1; --n) {
+        double denominator = (x + (2 * n + 1) - a) * s + tail;
+        if (std::fabs(denominator) < tiny) denominator = tiny;
+        tail = -(n * s) * ((n - a) * s) / denominator;
     }
-    if (levels > kForwardLevels) {
-        double tail = 0.0;
-        for (int n = levels + kExtraLevels; n >= 1; --n) {
-            double denominator = (x + (2 * n + 1) - a) * scale + tail;
-            if (std::fabs(denominator) < tiny) denominator = tiny;
-            tail = -(n * scale) * ((n - a) * scale) / denominator;
-        }
-        h = 1.0 / ((x + 1.0 - a) * scale + tail);
-    }
+    const double h = 1.0 / ((x + 1.0 - a) * s + tail);
     const Scaled front = gamma_front_factor(a, x);
-    // h is about 1/x: with a tiny shape's mantissa the product can underflow
-    // where the tail's logarithm is still finite.
-    const double mantissa = front.mantissa * h * scale;
+    // The fraction is about 1/x: with a tiny shape's mantissa the product can
+    // underflow where the tail's logarithm is still finite.
+    const double mantissa = front.mantissa * h * s;
     if (mantissa < kSmallestMantissa)
-        return {{front.mantissa, front.exponent + (std::log(h) + std::log(scale))}, true, front};
+        return {{front.mantissa, front.exponent + (std::log(h) + std::log(s))}, true, front};
     return {{mantissa, front.exponent}, true, front};
 }
 
@@ -194,14 +212,31 @@ Scaled upper_small_shape(double a, double x) {
     return {first - std::exp(log_u) * sum, std::log(a)};
 }
 
+// How many powers of η each C_k needs: the Taylor coefficients fall by
+// about 3.5 per power, so near the mean the high powers are below 1e-19 of
+// the sum (summed over the whole table with a >= 20). Near the mean is where
+// large d.f. land, and Horner's rule in η is most of the expansion's time.
+int temme_terms(double eta) {
+    struct Reach {
+        double eta;
+        int terms;
+    };
+    constexpr Reach kReach[] = {{0.1, 12}, {0.2, 15}, {0.3, 17}, {0.4, 19}, {0.5, 21}};
+    for (const Reach& r : kReach) {
+        if (std::fabs(eta) <= r.eta) return r.terms;
+    }
+    return kTemmeTerms;
+}
+
 // Σ C_k(η) a^-k, each C_k by Horner's rule in η.
 double temme_sum(double a, double eta) {
     const double inverse = 1.0 / a;
+    const int terms = temme_terms(eta);
     double sum = 0.0;
     double power = 1.0;
     for (int k = 0; k < kTemmeOrders; ++k) {
         double c = 0.0;
-        for (int n = kTemmeTerms - 1; n >= 0; --n) c = c * eta + kTemmeCoefficients[k][n];
+        for (int n = terms - 1; n >= 0; --n) c = c * eta + kTemmeCoefficients[k][n];
         const double part = c * power;
         sum += part;
         if (std::fabs(part) <= std::fabs(sum) * kEpsilon * 0.125) break;
