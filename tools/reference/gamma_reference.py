@@ -202,6 +202,11 @@ def _log_tails_by_mpmath(a, x):
     p, q = attempt(0, x), attempt(x, mpmath.inf)
     if p is None and q is None:
         raise Disagreement(f'mpmath settles neither tail at a = {a}, x = {x}')
+    # For large a just below the mean gammainc can return garbage without a
+    # warning (at a = 5e7, x = 0.9956a: P negative, Q = 1e-72).
+    if any(v is not None and not 0 <= v <= 1 for v in (p, q)) or (
+            p is not None and q is not None and abs(p + q - 1) > mpf(10)**-40):
+        raise Disagreement(f'mpmath gives P = {p}, Q = {q} at a = {a}, x = {x}')
     log_p = mpmath.log(p) if p is not None else mpmath.log1p(-q)
     log_q = mpmath.log(q) if q is not None else mpmath.log1p(-p)
     return log_p, log_q
