@@ -48,6 +48,9 @@ inline DoubleDouble two_prod(double a, double b) noexcept {
     return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
+// 1/3 to double-double precision, the first coefficient of the atanh series.
+constexpr DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
+
 inline DoubleDouble normalized(double hi, double lo) noexcept {
     const double s = hi + lo;
     return {s, lo - (s - hi)};

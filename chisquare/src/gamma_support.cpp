@@ -42,7 +42,6 @@ const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
 // 1e4 need that: their rounding passes straight into e^exponent.
 constexpr int kLogTerms = 12;
 static_assert(kLogTerms < static_cast<int>(kOddReciprocals.size()));
-const DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
 const DoubleDouble kOneFifth = {0.2, -1.1102230246251566e-17};
 const double kSqrtHalf = 0.70710678118654752440;
 

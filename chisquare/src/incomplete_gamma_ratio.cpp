@@ -80,13 +80,15 @@ DoubleDouble front_exponent_dd(double x, double a) {
                    : exponent;
     }
     // ln(1 + t) = 2 atanh(u) and 2u - t = -t·u give ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...)
-    // with u = t/(2 + t); the series part is at most 5% of the whole, so doubles serve for it, and
-    // |u| <= 0.18 leaves 14 terms below 1e-21.
+    // with u = t/(2 + t). An exponent near -700 needs about 1e-19 of itself: 2u³/3, up to 4% of
+    // the whole, is summed in double-double, the rest (below 0.04%) in doubles; with it in doubles
+    // Temme's tails lost 8e-15 at a = 18000, x = 0.76a. |u| <= 0.18 leaves 14 terms below 1e-21.
     const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
-    const double u2 = u.hi * u.hi;
-    double sum = 0.0;
-    for (int k = kAtanhTermsDd; k >= 1; --k) sum = sum * u2 + kOddReciprocals[k];
-    return (-(t * u) + DoubleDouble{2.0 * u.hi * u2 * sum, 0.0}) * a;
+    const DoubleDouble u2 = u * u;
+    double rest = 0.0;
+    for (int k = kAtanhTermsDd; k >= 2; --k) rest = rest * u2.hi + kOddReciprocals[k];
+    const DoubleDouble series = (u * u2) * 2.0 * (kOneThird + DoubleDouble{u2.hi * rest, 0.0});
+    return (-(t * u) + series) * a;
 }
 
 Scaled front_factor_small_shape(double a, double x) {

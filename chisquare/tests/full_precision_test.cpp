@@ -84,6 +84,27 @@ TEST(FullPrecisionReference, Quantiles) {
     }
 }
 
+// Temme's expansion far out in the tails: the weight e^(-y²) with y² near 600
+// turns an exponent rounded to 1e-17 of itself into 6e-15 of the tail. These
+// tails once lost 5e-15 to 8e-15; with every digit of the exponent they keep
+// a few units in the last place. Values from mpmath at 50 digits.
+TEST(FullPrecisionReference, FarTailsNearTheMeanKeepTheExponentsDigits) {
+    struct Case {
+        double a, x, tail;
+        bool upper;
+    };
+    const Case kCases[] = {
+        {17991.909926134234, 13761.648511598265, 7.9460346132707884305e-260, false},
+        {15809.435854041158, 12327.962781213904, 2.1255830730086824647e-198, false},
+        {9570.845226002491, 12309.366078820702, 6.0569978246445462927e-146, true},
+    };
+    for (const Case& c : kCases) {
+        const double got = c.upper ? gamma_q(c.a, c.x) : gamma_p(c.a, c.x);
+        EXPECT_TRUE(Within(c.upper ? "gamma_q" : "gamma_p", got, c.tail, c.tail, 1e-15))
+            << "a = " << c.a << ", x = " << c.x;
+    }
+}
+
 // ---- Closed forms ----------------------------------------------------------------
 
 // The closed forms are evaluated with the C library's exp, expm1, erfc and
