@@ -73,6 +73,10 @@ CHI2_HUGE = [(df + z * math.sqrt(2 * df), df) for df in (1e8, 1e10, 1e12, 1e15)
 QUANTILE_PROBS = (1e-300, 1e-100, 1e-20, 1e-5, 0.05, 0.5, 0.95, 1 - 1e-10, 1 - 1e-16)
 QUANTILES_SMALL_DF = [(p, df) for df in (1e-10, 1e-3, 0.1, 0.5, 1, 2, 10, 100) for p in QUANTILE_PROBS]
 QUANTILES_LARGE_DF = [(p, df) for df in (1e3, 1e5, 1e6, 1e8, 1e10, 1e12, 1e15) for p in QUANTILE_PROBS]
+# Lower-tail probabilities whose quantiles are subnormal (1e-310 to 1e-321).
+QUANTILES_SUBNORMAL = [(float(mpmath.gammainc(mpf(df) / 2, 0, mpf(x) / 2, regularized=True)), df)
+                       for df in (1e-3, 0.01, 0.1) for x in (1e-310, 1e-316, 1e-321)]
+SUBNORMAL_SPACING = 4.9406564584124654e-324
 
 REGIONS = [
     ('gamma_q', 'tiny a (1e-300 to 1e-3)', TINY_A, ''),
@@ -103,6 +107,12 @@ REGIONS = [
      QUANTILES_LARGE_DF, ''),
     ('chi2_lower_quantile', 'd.f. from 1e3 to 1e15, prob from 1e-300 to 1 - 1e-16',
      QUANTILES_LARGE_DF, ''),
+    ('chi2_lower_quantile', 'd.f. 0.001 to 0.1, quantiles subnormal (1e-310 to 1e-321)',
+     QUANTILES_SUBNORMAL,
+     'Subnormal doubles are spaced {spacing:.1e} apart, so their relative precision falls from '
+     '2.2e-16 at 2.2e-308 to 1 at the least of them, and no relative goal can hold. The '
+     'largest error there is {units:.2f} of that spacing: the quantile is the subnormal '
+     'nearest to the true value, or its neighbour.'),
 ]
 
 
@@ -114,7 +124,8 @@ def measure(run_evaluator, parse, relative_error):
     for name, region, points, note in REGIONS:
         reference, floor, goal = ROUTINES[name]
         row = {'routine': name, 'region': region, 'note': note, 'points': len(points),
-               'errors': [], 'worst': None, 'goal': GOALS[goal], 'available': True}
+               'errors': [], 'worst': None, 'goal': GOALS[goal], 'available': True,
+               'units': 0.0}
         for args in points:
             kind, payload, _ = parse(next(lines))
             if kind != 'values':
@@ -126,6 +137,9 @@ def measure(run_evaluator, parse, relative_error):
                 err = 0.0 if got == want else math.inf
             else:
                 err = relative_error(got, want, floor)
+                if goal == 'quantile' and want < DBL_MIN:
+                    units = float(abs(mpf(got) - want)) / SUBNORMAL_SPACING
+                    row['units'] = max(row['units'], units)
             row['errors'].append(err)
             if row['worst'] is None or err > row['worst'][0]:
                 row['worst'] = (err, args)
@@ -154,6 +168,10 @@ def write_section(rows, plot_name, fmt_err, fmt_args, median):
         out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | {fmt_err(largest)} | "
                    f"{fmt_err(median(errs))} | {met} | {worst} |")
     out.append('')
+    for r in rows:
+        if r['note'] and r['available']:
+            note = r['note'].format(spacing=SUBNORMAL_SPACING, units=r['units'])
+            out.append(f"`{r['routine']}`, {r['region']}: {note}\n")
     out.append('### chi2_upper over value and degrees of freedom\n')
     out.append(f'![Relative error of chi2_upper]({plot_name})\n')
     out.append('Left: the whole range, value and d.f. on logarithmic scales. Right: the '
