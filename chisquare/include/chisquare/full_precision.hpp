@@ -13,8 +13,12 @@
 // the chi-square tails (value <= 0 gives an upper tail of 1 and a lower tail
 // of 0); prob in [0, 1] for the quantiles. Infinities take their limits:
 // Q(a, +inf) = 0 and Q(+inf, x) = 1 for finite x; both infinite is NaN.
-// The measured accuracy of each routine, region by region, is in
-// docs/accuracy.md.
+// Accuracy, measured against mpmath: tails within about 1e-15 relative
+// wherever they are at least 1e-300 (2.5e-15 for a from 1 to 10), log forms
+// within 2e-15 of max(1, |result|), quantiles within 1e-14 relative (up to
+// 4e-14 for d.f. below 0.05, where the tail hardly moves with x); a quantile
+// in the subnormal range is within one spacing of the subnormals. Region by
+// region, in docs/accuracy.md.
 #ifndef CHISQUARE_FULL_PRECISION_HPP
 #define CHISQUARE_FULL_PRECISION_HPP
 
