@@ -111,8 +111,9 @@ REGIONS = [
      QUANTILES_SUBNORMAL,
      'Subnormal doubles are spaced {spacing:.1e} apart, so their relative precision falls from '
      '2.2e-16 at 2.2e-308 to 1 at the least of them, and no relative goal can hold. The '
-     'largest error there is {units:.2f} of that spacing: the quantile is the subnormal '
-     'nearest to the true value, or its neighbour.'),
+     'largest error there is {units:.2f} of that spacing. For small d.f. the quantile is '
+     'ill-conditioned besides: P is about x^(d.f./2), so a rounding δ of the tail moves x by '
+     '2δ/d.f. of itself, 2.2e-13 at d.f. 0.001, which at 1e-310 is two spacings.'),
 ]
 
 
