@@ -111,7 +111,9 @@ REGIONS = [
      QUANTILES_SUBNORMAL,
      'Subnormal doubles are spaced {spacing:.1e} apart, so their relative precision falls from '
      '2.2e-16 at 2.2e-308 to 1 at the least of them, and no relative goal can hold. The '
-     'largest error there is {units:.2f} of that spacing. For small d.f. the quantile is '
+     'table divides by 2.2e-308; relative to the quantile itself the error reaches '
+     '{relative:.1e}. The largest error there is {units:.2f} of that spacing. For small d.f. '
+     'the quantile is '
      'ill-conditioned besides: P is about x^(d.f./2), so a rounding δ of the tail moves x by '
      '2δ/d.f. of itself, 2.2e-13 at d.f. 0.001, which at 1e-310 is two spacings.'),
 ]
@@ -126,7 +128,7 @@ def measure(run_evaluator, parse, relative_error):
         reference, floor, goal = ROUTINES[name]
         row = {'routine': name, 'region': region, 'note': note, 'points': len(points),
                'errors': [], 'worst': None, 'goal': GOALS[goal], 'available': True,
-               'units': 0.0}
+               'units': 0.0, 'relative': 0.0}
         for args in points:
             kind, payload, _ = parse(next(lines))
             if kind != 'values':
@@ -141,6 +143,7 @@ def measure(run_evaluator, parse, relative_error):
                 if goal == 'quantile' and want < DBL_MIN:
                     units = float(abs(mpf(got) - want)) / SUBNORMAL_SPACING
                     row['units'] = max(row['units'], units)
+                    row['relative'] = max(row['relative'], relative_error(got, want, 0))
             row['errors'].append(err)
             if row['worst'] is None or err > row['worst'][0]:
                 row['worst'] = (err, args)
@@ -165,13 +168,16 @@ def write_section(rows, plot_name, fmt_err, fmt_args, median):
         errs = r['errors']
         largest = max(errs)
         met = 'met' if largest <= r['goal'] else f"**not met** ({r['goal']:.0e})"
+        if r['note']:
+            met = 'see below'
         worst = fmt_args(r['worst'][1]) if r['worst'] else ''
         out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | {fmt_err(largest)} | "
                    f"{fmt_err(median(errs))} | {met} | {worst} |")
     out.append('')
     for r in rows:
         if r['note'] and r['available']:
-            note = r['note'].format(spacing=SUBNORMAL_SPACING, units=r['units'])
+            note = r['note'].format(spacing=SUBNORMAL_SPACING, units=r['units'],
+                                    relative=r['relative'])
             out.append(f"`{r['routine']}`, {r['region']}: {note}\n")
     out.append('### chi2_upper over value and degrees of freedom\n')
     out.append(f'![Relative error of chi2_upper]({plot_name})\n')
