@@ -40,8 +40,7 @@ const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
 // are summed in double-double; from s⁶/7 on they are below 4e-6 of the
 // whole, so doubles keep 1e-22 of it. Exponents such as a ln(x/a) for a of
 // 1e4 need that: their rounding passes straight into e^exponent.
-constexpr int kLogTerms = 12;
-static_assert(kLogTerms < static_cast<int>(kOddReciprocals.size()));
+const int kLogTerms = 12;
 const DoubleDouble kOneFifth = {0.2, -1.1102230246251566e-17};
 const double kSqrtHalf = 0.70710678118654752440;
 
@@ -57,7 +56,7 @@ DoubleDouble log_dd(double x) noexcept {
     const DoubleDouble s = DoubleDouble{m - 1.0, 0.0} / two_sum(m, 1.0);
     const DoubleDouble s2 = s * s;
     double rest = 0.0;
-    for (int k = kLogTerms; k >= 3; --k) rest = rest * s2.hi + kOddReciprocals[k];
+    for (int k = kLogTerms; k >= 3; --k) rest = rest * s2.hi + 1.0 / (2 * k + 1);
     const DoubleDouble inner = kOneThird + s2 * (kOneFifth + s2 * rest);
     const DoubleDouble log_m = s * 2.0 + (s * 2.0) * (s2 * inner);
     return kLog2 * static_cast<double>(exponent) + log_m;

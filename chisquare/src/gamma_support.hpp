@@ -3,18 +3,8 @@
 #ifndef CHISQUARE_GAMMA_SUPPORT_HPP
 #define CHISQUARE_GAMMA_SUPPORT_HPP
 
-#include <array>
-
 namespace ChiSquare {
 namespace detail {
-
-// 1/(2k + 1) for k = 0, 1, ..., the coefficients of the atanh series: taken
-// from a table, the inner loops of ln(1 + t) - t and ln m divide nothing.
-inline constexpr std::array<double, 16> kOddReciprocals = [] {
-    std::array<double, 16> table{};
-    for (std::size_t k = 0; k < table.size(); ++k) table[k] = 1.0 / static_cast<double>(2 * k + 1);
-    return table;
-}();
 
 // μ(a) = ln Γ(a) - ((a - 1/2) ln a - a + ln √(2π)), the remainder of
 // Stirling's formula, for a >= 10.

@@ -40,8 +40,7 @@ const double kSmallShape = 1.0;      // below it, the small-a formula for Q
 const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
 const double kTwoOverSqrtPi = 1.1283791670955125739;
-constexpr int kAtanhTermsDd = 14;
-static_assert(kAtanhTermsDd < static_cast<int>(kOddReciprocals.size()));
+const int kAtanhTermsDd = 14;
 const double kSeriesWidthDd = 0.3;
 const int kExtraLevels = 4;  // beyond where the forward pass settled
 // Below it a mantissa is near the subnormals, where products lose digits;
@@ -86,7 +85,7 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
     const DoubleDouble u2 = u * u;
     double rest = 0.0;
-    for (int k = kAtanhTermsDd; k >= 2; --k) rest = rest * u2.hi + kOddReciprocals[k];
+    for (int k = kAtanhTermsDd; k >= 2; --k) rest = rest * u2.hi + 1.0 / (2 * k + 1);
     const DoubleDouble series = (u * u2) * 2.0 * (kOneThird + DoubleDouble{u2.hi * rest, 0.0});
     return (-(t * u) + series) * a;
 }
