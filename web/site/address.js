@@ -12,8 +12,8 @@
     return new URLSearchParams(window.location.search);
   }
 
-  // Writes the texts returned by params() (a list of [id, text]) into the
-  // address once typing pauses.
+  // Writes the texts returned by params() (a list of [field id, text]) into
+  // the address once typing pauses.
   function keep(params) {
     clearTimeout(timer);
     timer = setTimeout(() => {
@@ -21,5 +21,9 @@
     }, kDelay);
   }
 
-  window.Kestrune.address = {restore, keep};
+  // A field's [id, text] for the address where its text is not the page's
+  // own first text; none where it is.
+  const changed = (field) => (field.value === field.defaultValue ? [] : [[field.id, field.value]]);
+
+  window.Kestrune.address = {restore, keep, changed};
 })();

@@ -69,21 +69,13 @@
       if (query.has(field.id)) field.value = query.get(field.id);
     }
     if (query.has('crit-df')) crit.stopFollowing();
-
-    // The address holds the calculator's fields always, the others where
-    // they differ from the page's first texts (the critical d.f. once edited).
-    const kept = () => [
-      ...calc.fields.map((f) => [f.id, f.value]),
-      ...[...tail.fields, crit.fields[0]].filter((f) => f.value !== f.defaultValue)
-          .map((f) => [f.id, f.value]),
-      ...(crit.following ? [] : [['crit-df', crit.fields[1].value]]),
-    ];
+    const kept = () => [...calc.addressed(), ...tail.addressed(), ...crit.addressed()];
 
     let state = null;
     const updateProbability = () => {
       state = calc.update();
       tail.update(state);
-      if (crit.follow($('df').value)) crit.update();
+      if (crit.follow(calc.df.value)) crit.update();
     };
     for (const field of calc.fields) field.addEventListener('input', updateProbability);
     for (const field of tail.fields) field.addEventListener('input', () => tail.update(state));

@@ -49,7 +49,10 @@
       $('about').disabled = false;
     }
 
-    return {fields: [value, df], update, enable};
+    // The address always holds the calculator's two texts.
+    const addressed = () => [[value.id, value.value], [df.id, df.value]];
+
+    return {value, df, fields: [value, df], update, enable, addressed};
   }
 
   window.Kestrune.calculator = calculator;

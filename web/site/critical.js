@@ -4,7 +4,7 @@
 'use strict';
 
 (() => {
-  const {format, reading} = window.Kestrune;
+  const {address, format, reading} = window.Kestrune;
   const $ = (id) => document.getElementById(id);
 
   const kProbabilityRange = {test: (x) => x > 0 && x <= 1, says: 'must be above 0 and at most 1'};
@@ -47,7 +47,8 @@
         return following;
       },
       stopFollowing() { following = false; },
-      get following() { return following; },
+      // The address holds the critical d.f. once it no longer follows.
+      addressed: () => [...address.changed(prob), ...(following ? [] : [[df.id, df.value]])],
     };
   }
 

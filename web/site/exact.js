@@ -4,7 +4,7 @@
 'use strict';
 
 (() => {
-  const {format, reading, plot} = window.Kestrune;
+  const {address, format, reading, plot} = window.Kestrune;
   const $ = (id) => document.getElementById(id);
 
   const kAlphaRange = {test: (x) => x > 0 && x < 1, says: 'must lie between 0 and 1'};
@@ -97,7 +97,7 @@
       plot.draw(api, $('plot'), value, df, true);
     }
 
-    return {fields: [alpha], update};
+    return {fields: [alpha], update, addressed: () => address.changed(alpha)};
   }
 
   window.Kestrune.exact = exact;
