@@ -755,6 +755,8 @@ class Edges(PageTest):
         finally:
             server.shutdown()
             server.server_close()
+        with self.assertRaises(ConnectionRefusedError, msg="the server still answers"):
+            socket.create_connection(("127.0.0.1", server.server_address[1])).close()
         self.driver.refresh()
         wait_for_module(self.driver)
         self.assertEqual([self.text("prob"), self.text("exact")], ["0.057558", "0.0575585"])
