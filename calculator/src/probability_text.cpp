@@ -12,17 +12,19 @@ namespace {
 const char kInvalid[] = "*****";
 const double kLeastDegreesOfFreedom = 1.0;
 
-// The first 80 characters of text, as a window field of that capacity holds it.
-double CutFieldNumber(const char* text) {
-    FieldText field = {};
-    std::strncpy(field, text, kFieldTextSize - 1);
-    return FieldNumber(field);
-}
-
 }  // namespace
 
-double FieldNumber(const char* text) {
-    return std::strtod(text, nullptr);
+double FieldNumber(const char* text, char** end) {
+    return std::strtod(text, end);
+}
+
+double CutFieldNumber(const char* text, int* length) {
+    FieldText field = {};
+    std::strncpy(field, text, kFieldTextSize - 1);
+    char* end = field;
+    const double number = FieldNumber(field, &end);
+    if (length != nullptr) *length = static_cast<int>(end - field);
+    return number;
 }
 
 void ProbabilityResult(double value, double df, FieldText& result) noexcept {

@@ -9,8 +9,16 @@ constexpr int kFieldTextSize = 81;
 using FieldText = char[kFieldTextSize];
 
 // The number that a field text stands for: its longest leading decimal number
-// as strtod reads it in the "C" locale, 0 where it has none.
-double FieldNumber(const char* text);
+// as strtod reads it in the "C" locale, 0 where it has none. Where end is
+// given, it receives strtod's end: the first character after the number, or
+// text itself where there is none.
+double FieldNumber(const char* text, char** end = nullptr);
+
+// The number that a field text of any length stands for, judged by its first
+// 80 characters as a window field of that capacity holds them. Where length
+// is given, it receives how many of those characters the number took,
+// leading white space included: 0 where the text has no leading number.
+double CutFieldNumber(const char* text, int* length = nullptr);
 
 // Writes the result text for a value and its degrees of freedom: "*****"
 // unless df >= 1 and value > 0, both finite; otherwise the upper-tail

@@ -50,4 +50,27 @@ TEST(FieldNumber, ReadsTheLeadingNumber) {
     EXPECT_EQ(FieldNumber("3,5"), 3.0);
 }
 
+// The page's notes say how a field was read from the number and the length
+// that the reading took; the length must end where the number ends, within
+// the 80 characters that the window reads.
+TEST(CutFieldNumber, GivesTheNumberAndTheLengthItTook) {
+    const std::string blanks(80, ' ');
+    const struct {
+        std::string text;
+        double number;
+        int length;
+    } cases[] = {
+        {"3.84146", 3.84146, 7}, {"3,84", 3.0, 1},
+        {"  5 x", 5.0, 3},       {"1e", 1.0, 1},
+        {"1e-400", 0.0, 6},      {"0x10", 16.0, 4},
+        {"abc", 0.0, 0},         {"", 0.0, 0},
+        {blanks + "5", 0.0, 0},  {blanks.substr(1) + "12", 1.0, 80},
+    };
+    for (const auto& c : cases) {
+        int length = -1;
+        EXPECT_EQ(CutFieldNumber(c.text.c_str(), &length), c.number) << '"' << c.text << '"';
+        EXPECT_EQ(length, c.length) << '"' << c.text << '"';
+    }
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // to JavaScript under C names. The page computes nothing statistical itself.
 #include <emscripten/emscripten.h>
 
-#include <cstring>
+#include <cmath>
 
 #include "chisquare/full_precision.hpp"
 #include "probability_text.hpp"
@@ -13,6 +13,9 @@ namespace {
 
 // JavaScript copies a returned text at once, so one buffer serves every call.
 FieldText resultText;
+
+// How much of its text the last field reading took, until the next reading.
+int fieldLength = 0;
 
 }  // namespace
 
@@ -27,9 +30,24 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_probability_text(const char* value, co
 // The number that a field text stands for, judged by its first 80
 // characters as the result rule reads it.
 EMSCRIPTEN_KEEPALIVE double kestrune_field_number(const char* text) {
-    FieldText field = {};
-    std::strncpy(field, text, kFieldTextSize - 1);
-    return FieldNumber(field);
+    return CutFieldNumber(text, &fieldLength);
+}
+
+// How many characters (bytes of the UTF-8 text) the last field number took,
+// leading white space included; 0 where the text had no leading number.
+EMSCRIPTEN_KEEPALIVE int kestrune_field_length() {
+    return fieldLength;
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_lower(double value, double df) {
+    return ChiSquare::chi2_lower(value, df);
+}
+
+// ln P(X <= value), for lower tails below the doubles: P(df/2, value/2) as
+// chi2_lower takes it, and -inf where that tail is exactly 0.
+EMSCRIPTEN_KEEPALIVE double kestrune_log_chi2_lower(double value, double df) {
+    if (value <= 0.0 && df > 0.0) return -HUGE_VAL;
+    return ChiSquare::log_gamma_p(0.5 * df, 0.5 * value);
 }
 
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper(double value, double df) {

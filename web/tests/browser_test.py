@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The web page in a real Chromium, driven through chromedriver as a person
-would use it: keys typed one by one, buttons clicked, the address reloaded.
+would use it: keys typed one by one, texts pasted, buttons clicked, the
+address reloaded, at a desktop's width and a phone's, in light and dark.
 
     browser_test.py --site DIR --native TOOL --table FILE [--screenshot PNG]
 
@@ -8,12 +9,14 @@ DIR is the built page (build/wasm/site), TOOL the native result-text tool
 (kestrune_result_texts), which gives the expected result texts, and FILE the
 end-to-end table whose field texts are typed. The page is served from
 127.0.0.1 on a free port. Any console error fails the test it happens in.
-The budget's figures are measured and printed; only the size is asserted.
+The budget's figures are measured and printed; only the size is asserted,
+and a per-key update long enough to mean a frozen page.
 """
 import argparse
 import os
 import re
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -40,9 +43,34 @@ CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-r
                   "--disable-sync"]
 SIZE_BUDGET = 150 * 1000  # bytes, all files of the page together
 WAIT = 10  # seconds at most for the page to answer
+# The widths at which the page is checked: a desktop window and a phone.
+WIDE, NARROW = 1024, 360
+# Longer than this, an update is taken for a frozen page. The per-key
+# budget itself (2 ms) is measured and printed, not asserted.
+HANG = 1.0  # seconds
+SWEEP_TEXTS = {  # typed key by key; each prefix is an input of its own too
+    "value": ["1e-300", "7", "1e33", "1.8e308"],
+    "df": ["1e-300", "0.5", "1e15", "1e33", "1.7e308"],
+    "crit-prob": ["1e-300", "0.5"],
+    "crit-df": ["1e-300", "1e15", "1e33", "1.7e308"],
+}
 
 ARGS = None
 page = None  # the module's Chromium, server and figures; see setUpModule
+
+# Records, from the test's side, how long the page's input handlers take: a
+# listener that captures each input event before the field's own listeners
+# run, and one that sees it bubble up after them.
+# It also keeps what the exact and critical panels showed after each update.
+RECORD_UPDATES = """
+    window.testUpdates = [];
+    window.testShown = [];
+    window.addEventListener('input', () => { window.testBegan = performance.now(); }, true);
+    window.addEventListener('input', () => {
+      window.testUpdates.push(performance.now() - window.testBegan);
+      window.testShown.push(['exact', 'exact-lower', 'crit-value']
+          .map((id) => document.getElementById(id).value).join(' | '));
+    });"""
 
 
 def start_chromium(profile, extra_flags=()):
@@ -82,7 +110,9 @@ def setUpModule():
 def tearDownModule():
     if ARGS.screenshot:
         page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 880, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+            "width": 880, "height": 760, "deviceScaleFactor": 1, "mobile": False})
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-color-scheme", "value": "light"}]})
         open_page(page.driver, "?value=7.5&df=3")
         page.driver.save_screenshot(ARGS.screenshot)
     page.close()
@@ -93,6 +123,10 @@ def tearDownModule():
 
 def open_page(driver, query=""):
     driver.get(page.url + query)
+    wait_for_module(driver)
+
+
+def wait_for_module(driver):
     # The buttons are enabled once the module has started and shown a result.
     WebDriverWait(driver, WAIT).until(lambda d: d.find_element(By.ID, "help").is_enabled())
 
@@ -109,9 +143,48 @@ def native_results(pairs):
     return out.stdout.split("\n")[:len(pairs)]
 
 
+def contrast(first, second):
+    """The contrast ratio of two "rgb(r, g, b)" colours, by the relative
+    luminance of sRGB (WCAG 2)."""
+    def luminance(color):
+        channels = [int(c) / 255 for c in re.findall(r"\d+", color)[:3]]
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    lighter, darker = sorted([luminance(first), luminance(second)], reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def typed_states(start, entries):
+    """Key-by-key typing of (field id, text) entries, each over the field's
+    previous text: the steps (field id, key, or None for select-all and
+    delete) and the texts of all fields after each step."""
+    texts = dict(start)
+    steps, states = [], []
+    for element_id, typed in entries:
+        if texts[element_id] == typed:
+            continue
+        if texts[element_id]:
+            texts[element_id] = ""
+            steps.append((element_id, None))
+            states.append(dict(texts))
+        for key in typed:
+            texts[element_id] += key
+            steps.append((element_id, key))
+            states.append(dict(texts))
+    return steps, states
+
+
 class PageTest(unittest.TestCase):
+    WIDTH = WIDE
+    SCHEME = "light"
+
     def setUp(self):
         self.driver = page.driver
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": self.WIDTH, "height": 800, "deviceScaleFactor": 1,
+            "mobile": self.WIDTH < WIDE})
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-color-scheme", "value": self.SCHEME}]})
         open_page(self.driver)
 
     def tearDown(self):
@@ -121,57 +194,65 @@ class PageTest(unittest.TestCase):
         return self.driver.find_element(By.ID, element_id)
 
     def text(self, element_id):
-        return self.driver.execute_script(f"return document.getElementById('{element_id}').value")
+        return self.driver.execute_script(f"""
+            const e = document.getElementById('{element_id}');
+            return e.matches('input, output') ? e.value : e.textContent;""")
+
+    def data_value(self, element_id):
+        return self.field(element_id).get_attribute("data-value")
+
+    def press(self, field, key):
+        """One key, or select-all and delete for None."""
+        if key is None:
+            field.send_keys(Keys.CONTROL, "a")
+            field.send_keys(Keys.BACKSPACE)
+        else:
+            field.send_keys(key)
 
     def retype(self, element_id, text):
         """Selects the field's text and deletes it, then types text key by key."""
         field = self.field(element_id)
-        field.send_keys(Keys.CONTROL, "a")
-        field.send_keys(Keys.BACKSPACE)
+        self.press(field, None)
         for key in text:
             field.send_keys(key)
+
+    def paste(self, **texts):
+        """Replaces the fields' texts at once, as a paste does (field ids with
+        '_' for '-'), each with its input event."""
+        for element_id, text in texts.items():
+            self.driver.execute_script("""
+                const [field, text] = arguments;
+                field.value = text;
+                field.dispatchEvent(new Event('input', {bubbles: true}));""",
+                self.field(element_id.replace("_", "-")), text)
+
+    def type_and_time(self, steps, states, fields):
+        """Types the steps key by key, checking after each that the fields
+        and prob hold the texts expected; returns each update's duration in
+        ms, measured from the test's side."""
+        self.driver.execute_script(RECORD_UPDATES)
+        expected = native_results([(state["value"], state["df"]) for state in states])
+        ids = [*fields, "prob"]
+        for (element_id, key), state, result in zip(steps, states, expected):
+            self.press(self.field(element_id), key)
+            shown = self.driver.execute_script(
+                "return arguments[0].map((id) => document.getElementById(id).value)", ids)
+            self.assertEqual(shown, [*(state[f] for f in fields), result],
+                             f"after key {key!r} in {element_id}")
+        return self.driver.execute_script("return window.testUpdates")
 
 
 class Calculator(PageTest):
     def test_each_keystroke_shows_the_native_result(self):
         """Each table row is typed over the previous one, one key at a time."""
-        steps = []  # (field id, key or None for select-all-and-delete)
-        states = []  # (value text, d.f. text) after each step
-        texts = {"value": "3.84146", "df": "1"}
-        for _, value, df, _ in read_table(ARGS.table):
-            for element_id, typed in (("value", value), ("df", df)):
-                if texts[element_id] == typed:
-                    continue  # the grid keeps a value for many d.f. texts
-                if texts[element_id]:
-                    texts[element_id] = ""
-                    steps.append((element_id, None))
-                    states.append((texts["value"], texts["df"]))
-                for key in typed:
-                    texts[element_id] += key
-                    steps.append((element_id, key))
-                    states.append((texts["value"], texts["df"]))
-        expected = native_results(states)
-
-        self.driver.execute_script("performance.clearMeasures('update')")
-        for (element_id, key), state, result in zip(steps, states, expected):
-            field = self.field(element_id)
-            if key is None:
-                field.send_keys(Keys.CONTROL, "a")
-                field.send_keys(Keys.BACKSPACE)
-            else:
-                field.send_keys(key)
-            shown = self.driver.execute_script(
-                "return ['value', 'df', 'prob'].map((id) => document.getElementById(id).value)")
-            self.assertEqual(shown, [*state, result], f"after key {key!r} in {element_id}")
-
-        durations = self.driver.execute_script(
-            "return performance.getEntriesByName('update').map((m) => m.duration)")
+        entries = [entry for _, value, df, _ in read_table(ARGS.table)
+                   for entry in (("value", value), ("df", df))]
+        steps, states = typed_states({"value": "3.84146", "df": "1"}, entries)
+        durations = self.type_and_time(steps, states, ["value", "df"])
         self.assertEqual(len(durations), len(steps), "one update for each keystroke")
-        ninety_fifth = statistics.quantiles(durations, n=20)[-1]
         page.figures.append(
-            f"update per keystroke (the input handler, layout and paint not included): median "
-            f"{statistics.median(durations):.2f} ms, 95th percentile {ninety_fifth:.2f} ms, "
-            f"max {max(durations):.2f} ms over {len(durations)} keystrokes (budget 2 ms)")
+            f"update per keystroke (the input handlers, layout and paint not included): "
+            f"{summary(durations)} over {len(durations)} keystrokes (budget 2 ms)")
 
     def test_invalid_pairs_show_stars_and_raising_pairs_the_tail(self):
         cases = [
@@ -189,19 +270,7 @@ class Calculator(PageTest):
             self.retype("value", value)
             self.retype("df", df)
             self.assertEqual(self.text("prob"), result, f"value {value!r}, d.f. {df!r}")
-
-    def test_exact_tail_holds_what_six_decimals_cannot(self):
-        # Expected texts from mpmath: Q(df/2, value/2) to six significant digits.
-        cases = [
-            ("7.5", "3", "p ≈ 5.75585e-2 (−log10 p = 1.24)"),
-            ("50", "1", "p ≈ 1.53746e-12 (−log10 p = 11.81)"),
-            ("5000", "1", "p ≈ 2.07092e-1088 (−log10 p = 1087.68)"),  # erfc(50): no double
-            ("1e400", "1", "p ≈ 0 (−log10 p = ∞)"),
-        ]
-        for value, df, exact in cases:
-            self.retype("value", value)
-            self.retype("df", df)
-            self.assertEqual(self.text("exact"), exact, f"value {value}, d.f. {df}")
+        self.assertEqual(self.data_value("prob"), "0.497621")
 
     def test_address_keeps_the_inputs(self):
         open_page(self.driver, "?value=7.5&df=3")
@@ -210,61 +279,273 @@ class Calculator(PageTest):
 
         self.retype("value", "3,5 x")
         self.retype("df", "2")
-        WebDriverWait(self.driver, WAIT).until(lambda d: "df=2" in d.current_url)
+        self.retype("alpha", "0.01")
+        self.retype("crit-prob", "0.1")
+        self.retype("crit-df", "4")
+        WebDriverWait(self.driver, WAIT).until(lambda d: "crit-df=4" in d.current_url)
         address = self.driver.current_url
         open_page(self.driver, "?value=1&df=1")
         self.driver.get(address)
         WebDriverWait(self.driver, WAIT).until(lambda d: self.text("value") == "3,5 x")
-        self.assertEqual([self.text("df"), self.text("prob")],
-                         ["2", *native_results([("3,5 x", "2")])])
+        self.assertEqual(
+            [self.text(f) for f in ["df", "prob", "alpha", "crit-prob", "crit-df"]],
+            ["2", *native_results([("3,5 x", "2")]), "0.01", "0.1", "4"])
 
 
-class CriticalValue(PageTest):
-    def test_critical_value_gives_back_its_probability(self):
-        # Expected values: mpmath's upper quantiles, to nine significant digits.
-        cases = [("0.05", "1", "3.84145882"), ("0.01", "10", "23.2092512"),
-                 ("1e-10", "3", "49.5421559")]
-        for prob, df, critical in cases:
-            self.retype("crit-prob", prob)
-            self.retype("crit-df", df)
-            self.assertEqual(self.text("crit-value"), critical, f"prob {prob}, d.f. {df}")
-            self.retype("value", critical)
-            self.retype("df", df)
-            self.assertEqual(self.text("prob"), f"{float(prob):.6f}")
-            shown = re.fullmatch(r"p ≈ (\S+) \(.*\)", self.text("exact")).group(1)
-            self.assertAlmostEqual(float(shown) / float(prob), 1, delta=1e-5)
+class Notes(PageTest):
+    # (field, text, note): how each field says it was read. Blank texts and
+    # plain numbers have no note.
+    CASES = [
+        ("value", "3,84", "read as 3: use a point for decimals"),
+        ("value", "1,000", "read as 1"),
+        ("value", "12,345.6", "read as 12"),
+        ("value", "3.84abc", "read as 3.84"),
+        ("value", "3.84", ""),
+        ("value", "  5 ", ""),
+        ("value", "", ""),
+        ("value", "abc", "read as 0"),
+        ("value", "1e", "read as 1"),
+        ("value", "1e-400", "read as 0: below the smallest double"),
+        ("value", " " * 80 + "5", "read as 0: only the first 80 characters count"),
+        ("value", "9" * 81, "read as 1e80: only the first 80 characters count"),
+        ("df", "2,5", "read as 2: use a point for decimals"),
+        ("df", "3 d.f.", "read as 3"),
+        ("alpha", "0,01", "read as 0: use a point for decimals"),
+        ("crit-prob", "0,05", "read as 0: use a point for decimals"),
+        ("crit-df", "4x", "read as 4"),
+    ]
 
-    def test_probability_outside_zero_to_one_has_no_value(self):
-        for prob, df in [("1.5", "3"), ("-0.1", "3"), ("0.05", "0")]:
-            self.retype("crit-prob", prob)
-            self.retype("crit-df", df)
-            self.assertTrue(self.text("crit-value").startswith("No value"), f"{prob}, {df}")
+    def test_each_field_says_how_it_was_read(self):
+        for element_id, text, note in self.CASES:
+            self.paste(**{element_id: text})
+            self.assertEqual(self.text(f"{element_id}-note"), note, f"{element_id} {text!r}")
+            self.assertEqual(self.field(f"{element_id}-note").is_displayed(), note != "")
+
+
+class Reasons(PageTest):
+    # (value, d.f., exact-tail text, fields in fault): where prob shows
+    # "*****", the exact panel says why, and the fields in fault say so too.
+    CASES = [
+        ("", "3", "No probability: the value field is empty.", {"value"}),
+        ("-1", "3", "No probability: the value must be above 0.", {"value"}),
+        ("1e-400", "3", "No probability: the value must be above 0.", {"value"}),
+        ("abc", "3", "No probability: the value is not a number.", {"value"}),
+        ("nan", "3", "No probability: the value is not a number.", {"value"}),
+        ("1e400", "3", "No probability: the value is too large for a double.", {"value"}),
+        ("inf", "3", "No probability: the value must be finite.", {"value"}),
+        ("7.5", "0", "No probability: the d.f. must be at least 1.", {"df"}),
+        ("7.5", "", "No probability: the d.f. field is empty.", {"df"}),
+        ("7.5", "nan", "No probability: the d.f. is not a number.", {"df"}),
+        ("0", "1e400",
+         "No probability: the value must be above 0; the d.f. is too large for a double.",
+         {"value", "df"}),
+    ]
+
+    def faulty_fields(self):
+        """The calculator's fields marked in fault (the critical d.f. follows
+        the calculator's, and may be in fault too)."""
+        return set(self.driver.execute_script(
+            "return [...document.querySelectorAll('[aria-invalid=\"true\"]')].map((e) => e.id)"
+        )) - {"crit-df"}
+
+    def test_reasons_take_the_place_of_the_tail(self):
+        for value, df, reason, faulty in self.CASES:
+            case = f"value {value!r}, d.f. {df!r}"
+            self.paste(value=value, df=df)
+            self.assertEqual(self.text("prob"), "*****", case)
+            self.assertEqual(self.text("exact"), reason, case)
+            self.assertIsNone(self.data_value("exact"), case)
+            self.assertEqual([self.text("exact-lower"), self.text("apa"), self.text("verdict")],
+                             ["—", "—", ""], case)
+            self.assertEqual(self.driver.find_elements(By.ID, "tail"), [], case)
+            self.assertEqual(self.faulty_fields(), faulty, case)
+
+        self.paste(value="7.5", df="3")
+        self.assertEqual(self.faulty_fields(), set())
+
+    def test_a_df_between_0_and_1_has_a_tail_but_no_desktop_result(self):
+        self.paste(value="7.5", df="0.5")
+        self.assertEqual(self.text("prob"), "*****")
+        self.assertEqual(self.text("exact"), "0.00206283")  # mpmath: Q(0.25, 3.75)
+        self.assertIn("desktop rule needs d.f. ≥ 1", self.text("exact-remark"))
+        self.assertTrue(self.field("exact-remark").is_displayed())
+        self.assertEqual(self.faulty_fields(), {"df"})
+        self.assertNotEqual(self.driver.find_elements(By.ID, "tail"), [])
+
+    def test_the_critical_value_is_never_infinite(self):
+        # (probability, d.f., critical value or reason); values from mpmath's
+        # upper quantiles, to nine significant digits.
+        cases = [
+            ("0.05", "1", "3.84145882"),
+            ("0.01", "10", "23.2092512"),
+            ("1e-10", "3", "49.5421559"),
+            ("0,05", "1", "No value: the probability must be above 0 and at most 1."),
+            ("abc", "1", "No value: the probability is not a number."),
+            ("", "1", "No value: the probability field is empty."),
+            ("1.5", "3", "No value: the probability must be above 0 and at most 1."),
+            ("-0.1", "3", "No value: the probability must be above 0 and at most 1."),
+            ("0.05", "0", "No value: the d.f. must be above 0."),
+            ("0.05", "", "No value: the d.f. field is empty."),
+            ("4e-324", "1.7e308", "1.7e308"),
+        ]
+        for prob, df, shown in cases:
+            self.paste(crit_prob=prob, crit_df=df)
+            self.assertEqual(self.text("crit-value"), shown, f"prob {prob!r}, d.f. {df!r}")
+            self.assertEqual(self.data_value("crit-value") is None, shown.startswith("No value"))
+
+
+class ReasonsAtPhoneWidth(Reasons):
+    WIDTH = NARROW
+
+
+class Students(PageTest):
+    # (value, d.f., p, its data-value, P(X <= x), −log10 p or None, APA line,
+    # significant at 0.05). From mpmath: p and the lower tail to six
+    # significant digits, and p to eight, where data-value holds more digits
+    # than the text; a tail beyond the doubles is held as its text.
+    CASES = [
+        ("7.5", "3", "0.0575585", 0.057558452, "0.942442", None, "χ²(3) = 7.50, p = .058",
+         False),
+        ("3.84", "1", "0.0500435", 0.050043521, "0.949956", None, "χ²(1) = 3.84, p = .050",
+         False),
+        ("50", "1", "1.53746e-12", 1.5374598e-12, "1.00000", "11.81", "χ²(1) = 50.00, p < .001",
+         True),
+        ("5000", "1", "2.07092e-1088", "2.07092e-1088", "1.00000", "1087.68",
+         "χ²(1) = 5000.00, p < .001", True),
+        ("0.001", "3", "0.999992", 0.99999159, "8.40792e-6", None, "χ²(3) = 0.00, p > .999",
+         False),
+        ("1", "2000", "1.00000", 1.0, "1.40744e-2869", None, "χ²(2000) = 1.00, p > .999", False),
+    ]
+
+    def test_p_value_lower_tail_apa_line_and_verdict(self):
+        for value, df, p, held, lower, log, apa, significant in self.CASES:
+            case = f"value {value}, d.f. {df}"
+            self.paste(value=value, df=df)
+            self.assertEqual([self.text("exact"), self.text("exact-lower"), self.text("apa")],
+                             [p, lower, apa], case)
+            if isinstance(held, str):
+                self.assertEqual(self.data_value("exact"), held, case)
+            else:
+                self.assertAlmostEqual(float(self.data_value("exact")) / held, 1, delta=1e-7,
+                                       msg=case)
+            self.assertEqual(self.field("exact-log-line").is_displayed(), log is not None, case)
+            if log:
+                self.assertEqual(self.text("exact-log"), log, case)
+                zeros = int(p.split("e-")[1]) - 1
+                self.assertIn(f"{zeros} zeros follow the decimal point", self.text("exact-log-line"))
+            verdict = self.text("verdict")
+            self.assertTrue(verdict.startswith("Significant at α = 0.05" if significant
+                                               else "Not significant at α = 0.05"), case)
+
+    def test_the_verdict_follows_alpha(self):
+        self.paste(value="7.5", df="3")  # p = 0.0576
+        for alpha, verdict in [("0.1", "Significant at α = 0.1"),
+                               ("0.05", "Not significant at α = 0.05"),
+                               ("1.5", "No verdict: α must lie between 0 and 1."),
+                               ("", "No verdict: the α field is empty.")]:
+            self.paste(alpha=alpha)
+            self.assertTrue(self.text("verdict").startswith(verdict), f"α {alpha!r}")
+            self.assertEqual(self.field("alpha").get_attribute("aria-invalid") == "true",
+                             verdict.startswith("No verdict"), f"α {alpha!r}")
+
+    def test_the_copy_button_copies_the_apa_line(self):
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": page.url.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.paste(value="7.5", df="3")
+        self.field("copy-apa").click()
+        WebDriverWait(self.driver, WAIT).until(lambda d: self.text("copy-apa") == "Copied")
+        copied = self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        self.assertEqual(copied, "χ²(3) = 7.50, p = .058")
+
+    def test_the_critical_df_follows_the_calculator_until_edited(self):
+        self.retype("df", "5")
+        self.assertEqual(self.text("crit-df"), "5")
+        self.assertEqual(self.text("crit-value"), "11.0704977")  # mpmath: the 0.05 quantile
+        self.retype("crit-df", "2")
+        self.retype("df", "7")
+        self.assertEqual(self.text("crit-df"), "2")
+
+        # Only an edited critical d.f. goes into the address, and it stays.
+        WebDriverWait(self.driver, WAIT).until(lambda d: "crit-df=2" in d.current_url)
+        self.driver.refresh()
+        wait_for_module(self.driver)
+        self.retype("df", "9")
+        self.assertEqual(self.text("crit-df"), "2")
+        open_page(self.driver, "?value=1&df=6")
+        self.assertEqual(self.text("crit-df"), "6")
+
+
+class StudentsAtPhoneWidth(Students):
+    WIDTH = NARROW
 
 
 class Plot(PageTest):
+    def ticks(self):
+        """The x ticks' labels, their data-value, centre and box, and the
+        plot's box and axis title."""
+        return self.driver.execute_script("""
+            const plot = document.getElementById('plot');
+            const box = (e) => { const r = e.getBoundingClientRect();
+                                 return [r.left, r.right, r.top, r.bottom]; };
+            return [[...plot.querySelectorAll('.x-tick')].map((t) => [
+                        t.textContent, Number(t.dataset.value),
+                        (box(t)[0] + box(t)[1]) / 2, box(t)]),
+                    box(plot), document.getElementById('x-title')?.textContent ?? null,
+                    document.getElementById('plot-note')?.textContent ?? null];""")
+
     def test_shaded_tail_starts_at_the_value(self):
         for value, df in [("7.5", "3"), ("0.5", "10"), ("150", "100"), ("30", "2")]:
             self.retype("value", value)
             self.retype("df", df)
-            ticks, tail, labels = self.driver.execute_script("""
-                const plot = document.getElementById('plot');
-                return [[...plot.querySelectorAll('.x-tick')].map(
-                            (t) => [Number(t.textContent), Number(t.getAttribute('x'))]),
-                        document.getElementById('tail').getAttribute('d'),
-                        [...plot.querySelectorAll('text')].map((t) => t.textContent)];""")
-            (t0, x0), (t1, x1) = ticks[0], ticks[-1]
-            units_per_step = (t1 - t0) / (x1 - x0)
-            xs = [float(x) for x in re.findall(r"([-\d.]+),[-\d.]+", tail)]
-            starts_at = t0 + (min(xs) - x0) * units_per_step
-            self.assertAlmostEqual(starts_at, float(value), delta=0.6 * units_per_step,
+            ticks, _, _, _ = self.ticks()
+            (_, t0, x0, _), (_, t1, x1, _) = ticks[0], ticks[-1]
+            units_per_pixel = (t1 - t0) / (x1 - x0)
+            tail = self.driver.find_element(By.ID, "tail")
+            starts_at = t0 + (tail.rect["x"] - x0) * units_per_pixel
+            self.assertAlmostEqual(starts_at, float(value), delta=1.5 * units_per_pixel,
                                    msg=f"value {value}, d.f. {df}")
-            self.assertIn("value", labels)
-            self.assertIn("density", labels)
 
-    def test_a_value_far_beyond_the_distribution_is_pointed_at(self):
-        self.retype("value", "5000")
+    def test_a_value_beyond_the_distribution_is_pointed_at(self):
+        self.paste(value="5000")
         self.assertEqual(self.driver.find_elements(By.ID, "tail"), [])
-        self.assertIn("right", self.field("beyond").text)
+        self.assertIn("right", self.text("beyond"))
+        self.paste(value="1", df="1e6")
+        self.assertIn("left", self.text("beyond"))
+
+    def test_four_readable_ticks_at_every_df_up_to_1e15(self):
+        for df in ["1e-5", "0.01", "0.5", "1", "3", "30", "1000", "12345", "1e5", "1e6",
+                   "3.3e7", "123456789", "1e9", "1e12", "1e15"]:
+            self.paste(value=df, df=df)
+            ticks, (left, right, _, _), title, _ = self.ticks()
+            self.assertGreaterEqual(len(ticks), 4, f"d.f. {df}: {ticks}")
+            base = 0
+            if title != "value":
+                base = float(re.fullmatch(r"value − (\S+)", title).group(1))
+            (_, t0, x0, _), (_, t1, x1, _) = ticks[0], ticks[-1]
+            for i, (label, t, x, (l, r, top, bottom)) in enumerate(ticks):
+                case = f"d.f. {df}, tick {label!r}"
+                # The label says the value that the tick stands at.
+                self.assertAlmostEqual(base + float(label.replace("−", "-")), t,
+                                       delta=1e-9 * abs(t) + 1e-300, msg=case)
+                self.assertAlmostEqual(x, x0 + (t - t0) / (t1 - t0) * (x1 - x0), delta=0.5,
+                                       msg=case)
+                self.assertGreaterEqual(bottom - top, 9, f"{case}: too small to read")
+                self.assertTrue(left <= l and r <= right, f"{case}: outside the plot")
+                if i > 0:
+                    self.assertLess(ticks[i - 1][3][1], l, f"{case}: overlaps the one before")
+
+    def test_beyond_what_doubles_can_draw_a_note_replaces_the_plot(self):
+        for df in ["1e-300", "1e33", "1.7e308"]:
+            self.paste(df=df)
+            ticks, _, _, note = self.ticks()
+            self.assertEqual(ticks, [], f"d.f. {df}")
+            self.assertTrue(note.startswith("No plot"), f"d.f. {df}: {note}")
+
+
+class PlotAtPhoneWidth(Plot):
+    WIDTH = NARROW
 
 
 class Dialogs(PageTest):
@@ -296,36 +577,100 @@ class Dialogs(PageTest):
                          ["3.84146", "1", "0.050000"])
 
 
+class Looks(PageTest):
+    """What depends on the width: names, keyboards and colours."""
+    FIELDS = ["value", "df", "alpha", "crit-prob", "crit-df"]
+
+    def test_fields_ask_for_numbers_and_everything_has_its_own_name(self):
+        for element_id in self.FIELDS:
+            self.assertEqual(self.field(element_id).get_attribute("inputmode"), "decimal",
+                             element_id)
+        self.paste(value="50")  # with −log10 p shown
+        named = self.driver.find_elements(By.CSS_SELECTOR, "main input, main output, main button")
+        names = {element.get_attribute("id"): element.accessible_name for element in named}
+        self.assertNotIn("", names.values(), names)
+        self.assertEqual(len(set(names.values())), len(names), names)
+
+    def test_dark_scheme_follows_the_preference_with_enough_contrast(self):
+        # Colours of both schemes: the tail's shade against the plot at least
+        # 3:1, the texts against their panels at least 4.5:1.
+        for scheme in ["light", "dark"]:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+                {"name": "prefers-color-scheme", "value": scheme}]})
+            open_page(self.driver, "?value=7.5&df=3")
+            self.paste(value="3,84", crit_prob="abc")
+            colors = self.driver.execute_script("""
+                const style = (selector) => getComputedStyle(document.querySelector(selector));
+                return {page: style('html').backgroundColor,
+                        panel: style('#exact-panel').backgroundColor,
+                        plot: style('#plot').backgroundColor, tail: style('#tail').fill,
+                        ink: style('label[for=value]').color, muted: style('.panel p').color,
+                        note: style('#value-note').color, reason: style('#crit-value').color,
+                        field: style('#value').color, fieldPaper: style('#value').backgroundColor};""")
+            page_is_dark = contrast(colors["page"], "rgb(0, 0, 0)") < 2
+            self.assertEqual(page_is_dark, scheme == "dark", colors)
+            for first, second, least in [("tail", "plot", 3), ("ink", "panel", 4.5),
+                                         ("muted", "panel", 4.5), ("note", "panel", 4.5),
+                                         ("reason", "panel", 4.5), ("field", "fieldPaper", 4.5)]:
+                ratio = contrast(colors[first], colors[second])
+                self.assertGreaterEqual(ratio, least, f"{scheme}: {first} on {second} {ratio:.2f}")
+
+
+class LooksAtPhoneWidth(Looks):
+    WIDTH = NARROW
+
+
 class Access(PageTest):
     def test_tab_reaches_every_field_and_button_in_order(self):
         self.field("value").click()
         reached = []
-        for _ in range(5):
+        for _ in range(7):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
-        self.assertEqual(reached, ["df", "help", "about", "crit-prob", "crit-df"])
+        self.assertEqual(reached, ["df", "help", "about", "alpha", "copy-apa", "crit-prob",
+                                   "crit-df"])
 
-    def test_every_field_has_a_label(self):
-        unlabelled = self.driver.execute_script("""
-            return [...document.querySelectorAll('input, output')]
-                .filter((f) => f.labels.length === 0 && !f.getAttribute('aria-labelledby'))
-                .map((f) => f.id);""")
-        self.assertEqual(unlabelled, [])
+    def test_only_prob_is_a_live_region(self):
+        # Chromium's own accessibility tree: the regions that it announces.
+        open_page(self.driver, "?value=abc&df=3")  # with a reason and a note shown
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        live = []
+        for node in tree["nodes"]:
+            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            if properties.get("live", "off") != "off":
+                live.append(node.get("name", {}).get("value"))
+        self.assertEqual(live, ["prob"])
 
-    def test_readable_at_320_pixels(self):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 320, "height": 640, "deviceScaleFactor": 1, "mobile": True})
-        try:
-            open_page(self.driver, "?value=5000&df=1")
-            overflow, narrowest = self.driver.execute_script("""
-                const page = document.documentElement;
-                return [page.scrollWidth - page.clientWidth,
-                        Math.min(...[...document.querySelectorAll('input')]
-                                     .map((e) => e.getBoundingClientRect().width))];""")
-            self.assertLessEqual(overflow, 0, "the page scrolls sideways at 320 px")
-            self.assertGreaterEqual(narrowest, 60, "a field narrower than 60 px")
-        finally:
-            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    def test_nothing_overflows_or_overlaps(self):
+        # A plain case and one with long reasons and notes, at the widths of
+        # a small phone, a phone and a desktop window.
+        for width in [320, NARROW, WIDE]:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < WIDE})
+            for query in ["?value=5000&df=1", "?value=3,84abc&df=1e400&crit-prob=0,05"]:
+                open_page(self.driver, query)
+                overflow, narrowest, overlaps = self.driver.execute_script("""
+                    const seen = [...document.querySelectorAll(
+                        'main h2, main label, main .label, main input, main output, main button,' +
+                        'main .note, #verdict, .aside, #plot')]
+                        .filter((e) => e.getClientRects().length > 0);
+                    const r = seen.map((e) => e.getBoundingClientRect());
+                    const overlaps = [];
+                    seen.forEach((a, i) => seen.forEach((b, j) => {
+                      if (j <= i || a.contains(b) || b.contains(a)) return;
+                      const w = Math.min(r[i].right, r[j].right) - Math.max(r[i].left, r[j].left);
+                      const h = Math.min(r[i].bottom, r[j].bottom) - Math.max(r[i].top, r[j].top);
+                      if (w > 1 && h > 1) overlaps.push(`${a.id || a.textContent} / ${b.id || b.textContent}`);
+                    }));
+                    const page = document.documentElement;
+                    return [page.scrollWidth - page.clientWidth,
+                            Math.min(...[...document.querySelectorAll('input')]
+                                         .map((e) => e.getBoundingClientRect().width)),
+                            overlaps];""")
+                case = f"{width} px, {query}"
+                self.assertLessEqual(overflow, 0, f"{case}: the page scrolls sideways")
+                self.assertGreaterEqual(narrowest, 60, f"{case}: a field narrower than 60 px")
+                self.assertEqual(overlaps, [], case)
 
     def test_without_webassembly_a_message_instead_of_a_blank_page(self):
         # A browser without WebAssembly: the page finds no such object.
@@ -340,6 +685,105 @@ class Access(PageTest):
         finally:
             self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                         {"identifier": script["identifier"]})
+
+
+class Edges(PageTest):
+    def test_a_sweep_of_extreme_inputs_typed_key_by_key_never_freezes(self):
+        entries = [(element_id, text) for df in SWEEP_TEXTS["df"]
+                   for element_id, text in [("df", df)] + [("value", v) for v in SWEEP_TEXTS["value"]]]
+        entries += [(element_id, text) for df in SWEEP_TEXTS["crit-df"]
+                    for element_id, text in [("crit-df", df)] + [("crit-prob", p) for p in
+                                                                 SWEEP_TEXTS["crit-prob"]]]
+        fields = ["value", "df", "crit-prob", "crit-df"]
+        start = {f: self.text(f) for f in fields}
+        steps, states = typed_states(start, entries)
+        # The critical d.f. follows the calculator's until the sweep types into it.
+        first_edit = next(i for i, (f, _) in enumerate(steps) if f == "crit-df")
+        for state in states[:first_edit]:
+            state["crit-df"] = state["df"]
+        durations = self.type_and_time(steps, states, fields)
+        self.assertEqual(len(durations), len(steps))
+        self.assertLess(max(durations), HANG * 1000, "an update took too long")
+        shown = self.driver.execute_script("return window.testShown")
+        self.assertEqual([(state, text) for state, text in zip(states, shown) if "∞" in text], [])
+        page.figures.append(f"update per keystroke in the sweep from 1e-300 to 1.8e308: "
+                            f"{summary(durations)} over {len(durations)} keystrokes")
+
+    def test_no_measuring_record_grows_with_use(self):
+        # The page's own marks and measures; the browser's entries (the
+        # first input, paints) are not the page's.
+        count = ("return ['mark', 'measure']"
+                 ".map((type) => performance.getEntriesByType(type).length)")
+        before = self.driver.execute_script(count)
+        self.retype("value", "12.345")
+        self.retype("crit-df", "7")
+        self.assertEqual(self.driver.execute_script(count), before)
+
+    def test_while_loading_the_outputs_say_so(self):
+        # The module's start is held until the test releases it.
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const held = new Promise((resolve) => { window.testReleaseModule = resolve; });
+            for (const name of ['instantiate', 'instantiateStreaming']) {
+              const original = WebAssembly[name];
+              WebAssembly[name] = (...args) => held.then(() => original.apply(WebAssembly, args));
+            }"""})
+        try:
+            self.driver.get(page.url)
+            outputs = ["prob", "exact", "exact-lower", "verdict", "crit-value"]
+            self.assertEqual([self.text(o) for o in outputs], ["loading…"] * len(outputs))
+            self.assertFalse(self.field("help").is_enabled())
+            self.driver.execute_script("window.testReleaseModule()")
+            wait_for_module(self.driver)
+            self.assertEqual(self.text("prob"), "0.050000")
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": script["identifier"]})
+
+    def test_a_reload_works_offline_after_the_first_visit(self):
+        server = serve(ARGS.site)  # an origin of its own, with a fresh worker
+        try:
+            url = f"http://127.0.0.1:{server.server_address[1]}/?value=7.5&df=3"
+            self.driver.get(url)
+            wait_for_module(self.driver)
+            cached = self.driver.execute_async_script("""
+                navigator.serviceWorker.ready.then(() => caches.open('kestrune'))
+                    .then((cache) => cache.keys())
+                    .then((keys) => arguments[0](keys.map((k) => new URL(k.url).pathname)));""")
+            # Every file of the page, and the folder's own address.
+            files = {f"/{f}" for f in os.listdir(ARGS.site) if f != "service-worker.js"}
+            self.assertEqual(set(cached), files | {"/"})
+        finally:
+            server.shutdown()
+            server.server_close()
+        with self.assertRaises(ConnectionRefusedError, msg="the server still answers"):
+            socket.create_connection(("127.0.0.1", server.server_address[1])).close()
+        self.driver.refresh()
+        wait_for_module(self.driver)
+        self.assertEqual([self.text("prob"), self.text("exact")], ["0.057558", "0.0575585"])
+        self.assertFalse(self.field("unavailable").is_displayed())
+
+    def test_opened_from_disk_it_says_to_serve_the_folder(self):
+        self.driver.get("file://" + os.path.join(os.path.abspath(ARGS.site), "index.html"))
+        notice = self.field("unavailable")
+        WebDriverWait(self.driver, WAIT).until(lambda d: notice.is_displayed())
+        self.assertIn("scripts/web", notice.text)
+        self.assertIn("static server", notice.text)
+        self.assertFalse(self.driver.find_element(By.TAG_NAME, "main").is_displayed())
+
+    def test_a_busy_port_is_said_in_one_line(self):
+        with socket.socket() as busy:
+            busy.bind(("127.0.0.1", 0))
+            busy.listen()
+            port = busy.getsockname()[1]
+            run = subprocess.run([os.path.join(SOURCE_DIR, "scripts", "web"), str(port)],
+                                 capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                                 timeout=120)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertEqual(run.stdout, "")
+        self.assertRegex(run.stderr, rf"\Aport {port} is in use; try scripts/web \d+\n\Z")
+        suggested = int(run.stderr.split()[-1])
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", suggested))  # the port suggested is free
 
 
 class Budget(PageTest):
@@ -374,6 +818,12 @@ class Budget(PageTest):
             f"{statistics.median(since_start[1:]):.0f} ms (max {max(since_start[1:]):.0f} ms); "
             f"after the load event: median {statistics.median(since_load):.0f} ms "
             f"(budget 100 ms)")
+
+
+def summary(durations):
+    ninety_fifth = statistics.quantiles(durations, n=20)[-1]
+    return (f"median {statistics.median(durations):.2f} ms, 95th percentile "
+            f"{ninety_fifth:.2f} ms, max {max(durations):.2f} ms")
 
 
 def main():

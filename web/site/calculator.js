@@ -1,0 +1,59 @@
+// The calculator panel, the window's twin: the value and d.f. fields, the
+// result field with the window's own text for them, Help and About. The
+// notes under the fields say how each was read.
+'use strict';
+
+(() => {
+  const {read, problem, show} = window.Kestrune.reading;
+  const $ = (id) => document.getElementById(id);
+
+  // The window's rule: a value above 0 and a d.f. of at least 1.
+  const kValueRange = {test: (x) => x > 0, says: 'must be above 0'};
+  const kDfRange = {test: (x) => x >= 1, says: 'must be at least 1'};
+  const kInvalid = '*****';
+
+  function calculator(api) {
+    const value = $('value');
+    const df = $('df');
+    const prob = $('prob');
+
+    for (const [button, box, caption, text] of [
+      ['help', 'help-box', api.helpCaption(), api.helpText()],
+      ['about', 'about-box', api.aboutCaption(), api.aboutText()],
+    ]) {
+      $(box).querySelector('h2').textContent = caption;
+      $(box).querySelector('.box-text').textContent = text;
+      $(button).addEventListener('click', () => $(box).showModal());
+    }
+
+    // Shows the window's result and the notes; returns the two readings and
+    // what is wrong with each by the window's rule ('' where nothing is).
+    function update() {
+      const result = api.probabilityText(value.value, df.value);
+      prob.value = result;
+      if (result === kInvalid) {
+        delete prob.dataset.value;
+      } else {
+        prob.dataset.value = result;
+      }
+      const state = {value: read(api, value.value), df: read(api, df.value)};
+      state.valueProblem = problem(state.value, 'value', kValueRange);
+      state.dfProblem = problem(state.df, 'd.f.', kDfRange);
+      show(value, state.value, state.valueProblem !== '');
+      show(df, state.df, state.dfProblem !== '');
+      return state;
+    }
+
+    function enable() {
+      $('help').disabled = false;
+      $('about').disabled = false;
+    }
+
+    // The address always holds the calculator's two texts.
+    const addressed = () => [[value.id, value.value], [df.id, df.value]];
+
+    return {value, df, fields: [value, df], update, enable, addressed};
+  }
+
+  window.Kestrune.calculator = calculator;
+})();

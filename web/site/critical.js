@@ -1,0 +1,56 @@
+// The critical-value panel: the value whose upper tail is the probability
+// given, for the d.f. given. Its d.f. follows the calculator's until the
+// user edits it.
+'use strict';
+
+(() => {
+  const {address, format, reading} = window.Kestrune;
+  const $ = (id) => document.getElementById(id);
+
+  const kProbabilityRange = {test: (x) => x > 0 && x <= 1, says: 'must be above 0 and at most 1'};
+  const kDfRange = {test: (x) => x > 0, says: 'must be above 0'};
+  const kDigits = 9;
+
+  function critical(api) {
+    const prob = $('crit-prob');
+    const df = $('crit-df');
+    const out = $('crit-value');
+    let following = true;
+    df.addEventListener('input', () => { following = false; });
+
+    function update() {
+      const p = reading.read(api, prob.value);
+      const d = reading.read(api, df.value);
+      const pProblem = reading.problem(p, 'probability', kProbabilityRange);
+      const dProblem = reading.problem(d, 'd.f.', kDfRange);
+      reading.show(prob, p, pProblem !== '');
+      reading.show(df, d, dProblem !== '');
+      const reasons = [pProblem, dProblem].filter(Boolean);
+      if (reasons.length > 0) {
+        format.put(out, `No value: ${reasons.join('; ')}.`);
+        return;
+      }
+      const x = api.upperQuantile(p.number, d.number);
+      if (Number.isFinite(x)) {
+        format.put(out, format.compact(x, kDigits), String(x));
+      } else {
+        format.put(out, 'No value: it lies beyond the largest double.');
+      }
+    }
+
+    return {
+      fields: [prob, df],
+      update,
+      // Takes the calculator's d.f. text, unless the user has edited this one.
+      follow(text) {
+        if (following) df.value = text;
+        return following;
+      },
+      stopFollowing() { following = false; },
+      // The address holds the critical d.f. once it no longer follows.
+      addressed: () => [...address.changed(prob), ...(following ? [] : [[df.id, df.value]])],
+    };
+  }
+
+  window.Kestrune.critical = critical;
+})();

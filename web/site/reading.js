@@ -1,0 +1,83 @@
+// How a field's text was read, in words: the module reads the number (the
+// window's own rule: the longest leading number of the first 80 characters)
+// and says how many characters it took; this file says what that means for
+// the user, and why a number cannot be used.
+'use strict';
+
+(() => {
+  const {shortest} = window.Kestrune.format;
+  const kFieldChars = 80;
+  const encoder = new TextEncoder();
+
+  const blank = (text) => /^\s*$/.test(text);
+
+  // True where a number with nonzero digits was read as 0 (1e-400).
+  function underflowed(read, number) {
+    if (number !== 0) return false;
+    const unsigned = read.trim().replace(/^[+-]/, '');
+    if (/^0x/i.test(unsigned)) return /[1-9a-f]/i.test(unsigned.slice(2).split(/p/i)[0]);
+    return /[1-9]/.test(unsigned.split(/e/i)[0]);
+  }
+
+  // A comma that stands for a decimal point ("3,84", "0,05"), as opposed to
+  // one that groups thousands ("1,000", "12,345.6").
+  function decimalComma(read, rest) {
+    if (!/^\s*[+-]?\d+$/.test(read) || !/^,\d/.test(rest)) return false;
+    const thousands = /^\s*[+-]?\d{1,3}$/.test(read) && /^(,\d{3})+(\.\d*)?\s*$/.test(rest);
+    return !thousands;
+  }
+
+  // Where the number lies beyond the 80 characters that are read.
+  function cutShort(text, length) {
+    if (encoder.encode(text).length <= kFieldChars) return false;
+    return length === kFieldChars || blank(text.slice(0, kFieldChars));
+  }
+
+  // The note under a field: empty where its whole text is a number (leading
+  // and trailing blanks aside), else what the number was read as and, where
+  // it helps, why.
+  function note(text, number, length) {
+    // The number's characters are ASCII, so the length in bytes that the
+    // module counts is also the length in characters here.
+    const read = text.slice(0, length);
+    const rest = text.slice(length);
+    const readAs = `read as ${shortest(number)}`;
+    if (blank(rest)) return underflowed(read, number) ? `${readAs}: below the smallest double` : '';
+    if (cutShort(text, length)) return `${readAs}: only the first ${kFieldChars} characters count`;
+    if (decimalComma(read, rest)) return `${readAs}: use a point for decimals`;
+    return readAs;
+  }
+
+  // Reads a field: {text, number, note}.
+  function read(api, text) {
+    const number = api.fieldNumber(text);
+    const length = api.fieldLength();
+    return {text, number, length, note: note(text, number, length)};
+  }
+
+  // Why a reading cannot be used, or '' where it can: name is the field's
+  // name in the words ("value", or a symbol such as "α"), range a test of
+  // the number and what it asks for ("must be above 0").
+  function problem(reading, name, range) {
+    const subject = /^\w/.test(name) ? `the ${name}` : name;
+    if (blank(reading.text)) return `the ${name} field is empty`;
+    if (reading.length === 0 || Number.isNaN(reading.number)) return `${subject} is not a number`;
+    if (reading.number === Infinity) {
+      return /\d/.test(reading.text) ? `${subject} is too large for a double`
+                                     : `${subject} must be finite`;
+    }
+    return range.test(reading.number) ? '' : `${subject} ${range.says}`;
+  }
+
+  // Shows a reading's note under its field and marks the field in fault.
+  function show(field, reading, fault) {
+    document.getElementById(`${field.id}-note`).textContent = reading.note;
+    if (fault) {
+      field.setAttribute('aria-invalid', 'true');
+    } else {
+      field.removeAttribute('aria-invalid');
+    }
+  }
+
+  window.Kestrune.reading = {read, problem, show};
+})();
