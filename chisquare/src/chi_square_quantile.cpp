@@ -13,6 +13,7 @@
 #include "chisquare/chisquare.hpp"
 #include "chisquare/full_precision.hpp"
 #include "incomplete_gamma_ratio.hpp"
+#include "math_constants.hpp"
 
 namespace ChiSquare {
 namespace {
@@ -60,7 +61,7 @@ double log_tail(double a, double x, bool upper) {
 double upper_normal_point(double s) {
     if (s >= 1e-20) return -point_normal(s);
     const double t = -2.0 * std::log(s);
-    return std::sqrt(t - std::log(t) - std::log(2.0 * 3.14159265358979323846));
+    return std::sqrt(t - std::log(t) - std::log(detail::kTwoPi));
 }
 
 // A first x for T(a, x) = s.

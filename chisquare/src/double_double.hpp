@@ -48,9 +48,6 @@ inline DoubleDouble two_prod(double a, double b) noexcept {
     return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
-// 1/3 to double-double precision, the first coefficient of the atanh series.
-constexpr DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
-
 inline DoubleDouble normalized(double hi, double lo) noexcept {
     const double s = hi + lo;
     return {s, lo - (s - hi)};
@@ -88,9 +85,6 @@ inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) noexcept {
     const DoubleDouble r = a - b * q;  // the remainder, nearly exact
     return normalized(q, r.hi / b.hi);
 }
-
-// ln x for a finite x > 0.
-DoubleDouble log_dd(double x) noexcept;
 
 }  // namespace detail
 }  // namespace ChiSquare

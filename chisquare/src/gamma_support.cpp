@@ -1,9 +1,9 @@
 #include "gamma_support.hpp"
 
-#include "double_double.hpp"
-
 #include <cmath>
 #include <iterator>
+
+#include "math_constants.hpp"
 
 namespace ChiSquare {
 namespace detail {
@@ -16,7 +16,6 @@ const double kStirling[] = {1.0 / 12,   -1.0 / 360,      1.0 / 1260, -1.0 / 1680
 
 // ln Γ(1 + a) = -γa + Σ (-1)^k ζ(k)/k a^k; below 0.2 the 25 terms from
 // k = 2 leave less than 1e-18.
-const double kEulerGamma = 0.57721566490153286061;
 const double kLogGammaSeriesEnd = 0.2;
 const double kZetaOverK[] = {
     0.8224670334241132,   -0.40068563438653143,  0.27058080842778454,  -0.20738555102867398,
@@ -28,24 +27,46 @@ const double kZetaOverK[] = {
     0.038461539034675182,
 };
 
-const double kInvSqrtPi = 0.56418958354775628695;
 // Laplace's continued fraction for erfc(y)·e^(y²)·√π: at y >= 26 sixteen
 // levels leave less than 1e-20.
 const int kErfcxLevels = 16;
 
-// ln 2 as a double-double.
+// ln 2, 1/3 and 1/5 as double-doubles.
 const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
-// ln m = 2 atanh(s) = 2s (1 + s²/3 + s⁴/5 + s⁶/7 + ...) with
-// s = (m - 1)/(m + 1) and |s| <= 0.172 for m in [√½, √2]. The terms to s⁴
-// are summed in double-double; from s⁶/7 on they are below 4e-6 of the
-// whole, so doubles keep 1e-22 of it. Exponents such as a ln(x/a) for a of
-// 1e4 need that: their rounding passes straight into e^exponent.
-const int kLogTerms = 12;
+const DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
 const DoubleDouble kOneFifth = {0.2, -1.1102230246251566e-17};
-const double kSqrtHalf = 0.70710678118654752440;
+
+// Σ u^(2j)/(2j + 7) for j from 0, the part of (atanh(u) - u)/u³ beyond
+// 1/3 + u²/5, in doubles. Enough terms that the next would move
+// atanh(u) - u by less than 1e-19 of itself: with v = u², the next one is
+// below 3v²·v^j/(2j + 7) of it.
+double atanh_rest(double v) {
+    const int terms = v < 1e-9 ? 1 : v < 1e-4 ? 3 : v < 4e-3 ? 6 : v < 0.04 ? 11 : 17;
+    double rest = 0.0;
+    for (int j = terms - 1; j >= 0; --j) rest = rest * v + 1.0 / (2 * j + 7);
+    return rest;
+}
 
 }  // namespace
 
+DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept {
+    // 1/3 and u²/5 (up to 7% of the sum) in double-double; the rest is
+    // below 0.6% of the sum, so doubles carry it to 1e-19 of the sum.
+    const DoubleDouble v = u * u;
+    const DoubleDouble inner =
+        kOneThird + v * (kOneFifth + DoubleDouble{v.hi * atanh_rest(v.hi), 0.0});
+    return (u * v) * inner;
+}
+
+double atanh_excess(double u) noexcept {
+    const double v = u * u;
+    return u * v * (1.0 / 3 + v * (0.2 + v * atanh_rest(v)));
+}
+
+// ln x = k ln 2 + ln m with m in [√½, √2), and ln m = 2 atanh(s) with
+// s = (m - 1)/(m + 1), |s| <= 0.172. Exponents such as a ln(x/a) for a of
+// 1e4 need ln m to about 1e-22 of itself: their rounding passes straight
+// into e^exponent.
 DoubleDouble log_dd(double x) noexcept {
     int exponent = 0;
     double m = std::frexp(x, &exponent);
@@ -54,11 +75,7 @@ DoubleDouble log_dd(double x) noexcept {
         --exponent;
     }
     const DoubleDouble s = DoubleDouble{m - 1.0, 0.0} / two_sum(m, 1.0);
-    const DoubleDouble s2 = s * s;
-    double rest = 0.0;
-    for (int k = kLogTerms; k >= 3; --k) rest = rest * s2.hi + 1.0 / (2 * k + 1);
-    const DoubleDouble inner = kOneThird + s2 * (kOneFifth + s2 * rest);
-    const DoubleDouble log_m = s * 2.0 + (s * 2.0) * (s2 * inner);
+    const DoubleDouble log_m = (s + atanh_excess_dd(s)) * 2.0;
     return kLog2 * static_cast<double>(exponent) + log_m;
 }
 
@@ -87,6 +104,7 @@ double erfcx_large(double y) noexcept {
 double Scaled::value() const noexcept {
     // The mantissa can be far from 1 (up to about 1e150 for huge a), so
     // fold it into the exponent before exp underflows on its own.
+    if (exponent == 0.0) return mantissa;
     if (exponent > -700.0) return mantissa * std::exp(exponent);
     return std::exp(exponent + std::log(mantissa));
 }

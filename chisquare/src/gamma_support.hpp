@@ -3,8 +3,21 @@
 #ifndef CHISQUARE_GAMMA_SUPPORT_HPP
 #define CHISQUARE_GAMMA_SUPPORT_HPP
 
+#include "double_double.hpp"
+
 namespace ChiSquare {
 namespace detail {
+
+// ln x in double-double for a finite x > 0.
+DoubleDouble log_dd(double x) noexcept;
+
+// atanh(u) - u = u³/3 + u⁵/5 + u⁷/7 + ... in double-double for |u| <= 1/3,
+// within about 1e-19 of itself: ln(1 + t) = 2 atanh(t/(2 + t)) rests on it.
+DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept;
+
+// The same sum in doubles, for |u| <= 1/3: within a few units of its last
+// place.
+double atanh_excess(double u) noexcept;
 
 // μ(a) = ln Γ(a) - ((a - 1/2) ln a - a + ln √(2π)), the remainder of
 // Stirling's formula, for a >= 10.

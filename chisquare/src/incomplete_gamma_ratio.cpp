@@ -14,12 +14,12 @@
 // remainder of Stirling's formula.
 #include "incomplete_gamma_ratio.hpp"
 
-#include "double_double.hpp"
-
 #include <cmath>
 #include <limits>
 
 #include "chisquare/full_precision.hpp"
+#include "double_double.hpp"
+#include "math_constants.hpp"
 
 namespace ChiSquare {
 namespace detail {
@@ -28,7 +28,6 @@ namespace {
 #include "temme_coefficients.inc"
 
 const double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
-const double kTwoPi = 6.283185307179586477;
 // Measured: below these caps every series and fraction settles in the
 // regions that use them (at most about 150 terms).
 const int kMaxTerms = 2000;
@@ -39,14 +38,16 @@ const double kTemmeWidth = 0.5;      // ... for |x/a - 1| <= 0.5, where |η| <= 
 const double kSmallShape = 1.0;      // below it, the small-a formula for Q
 const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
-const double kTwoOverSqrtPi = 1.1283791670955125739;
-const int kAtanhTermsDd = 14;
-const double kSeriesWidthDd = 0.3;
+// ln(1 + t) - t goes through atanh for |u| = |t/(2 + t)| up to it, t from
+// -1/2 to 1; beyond, the two terms hardly cancel.
+const double kAtanhReach = 1.0 / 3;
+// Below it the correction 2a (atanh(u) - u) is summed in doubles, within
+// about 2e-17 absolute, which passes into e^exponent as its relative error.
+const double kPlainCorrection = 1.0 / 32;
 const int kExtraLevels = 4;  // beyond where the forward pass settled
 // Below it a mantissa is near the subnormals, where products lose digits;
 // tails this small need no relative accuracy, only a finite logarithm.
 const double kSmallestMantissa = 1e-305;
-const double kEulerGamma = 0.57721566490153286061;  // |u| <= 0.2: 0.04^14 is below 1e-19
 
 // mantissa·e^exponent for a double-double exponent: its low part goes into
 // the mantissa. From 2^50 on the low part can reach units, but there e^exponent
@@ -62,10 +63,11 @@ Scaled with_exponent(double mantissa, DoubleDouble exponent) {
 // double-double.
 DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble difference = two_sum(x, -a);
-    const DoubleDouble t = difference / DoubleDouble{a, 0.0};
+    // Halved, the sum stays finite up to the largest doubles.
+    const DoubleDouble half_sum = two_sum(0.5 * x, 0.5 * a);
     // Far from a the two terms hardly cancel; kept apart, they stay finite up
     // to the largest x.
-    if (std::fabs(t.hi) > kSeriesWidthDd) {
+    if (!(std::fabs(difference.hi) <= 2.0 * kAtanhReach * half_sum.hi)) {
         // ln(x/a) from the double-double quotient q: ln q_hi + q_lo/q_hi.
         const DoubleDouble ratio = DoubleDouble{x, 0.0} / DoubleDouble{a, 0.0};
         const DoubleDouble log_ratio =
@@ -78,16 +80,15 @@ DoubleDouble front_exponent_dd(double x, double a) {
                    ? DoubleDouble{-HUGE_VAL, 0.0}
                    : exponent;
     }
-    // ln(1 + t) = 2 atanh(u) and 2u - t = -t·u give ln(1 + t) - t = -t·u + 2u³(1/3 + u²/5 + ...)
-    // with u = t/(2 + t). An exponent near -700 needs about 1e-19 of itself: 2u³/3, up to 4% of
-    // the whole, is summed in double-double, the rest (below 0.04%) in doubles; with it in doubles
-    // Temme's tails lost 8e-15 at a = 18000, x = 0.76a. |u| <= 0.18 leaves 14 terms below 1e-21.
-    const DoubleDouble u = t / (two_sum(2.0, t.hi) + DoubleDouble{t.lo, 0.0});
-    const DoubleDouble u2 = u * u;
-    double rest = 0.0;
-    for (int k = kAtanhTermsDd; k >= 2; --k) rest = rest * u2.hi + 1.0 / (2 * k + 1);
-    const DoubleDouble series = (u * u2) * 2.0 * (kOneThird + DoubleDouble{u2.hi * rest, 0.0});
-    return (-(t * u) + series) * a;
+    // With t = x/a - 1 and u = t/(2 + t) = (x - a)/(x + a): ln(1 + t) = 2 atanh(u) and
+    // 2u - t = -t·u, so a (ln(1 + t) - t) = -(x - a) u + 2a (atanh(u) - u). The first
+    // term is a double-double product; the second is at most 14% of the whole, and where
+    // it is small doubles carry it.
+    const DoubleDouble u = DoubleDouble{0.5 * difference.hi, 0.5 * difference.lo} / half_sum;
+    const DoubleDouble main = -(difference * u);
+    const double correction = 2.0 * a * atanh_excess(u.hi);
+    if (std::fabs(correction) < kPlainCorrection) return main + DoubleDouble{correction, 0.0};
+    return main + atanh_excess_dd(u) * (2.0 * a);
 }
 
 Scaled front_factor_small_shape(double a, double x) {
@@ -173,15 +174,29 @@ int fraction_levels(double a, double x, double s) {
 }
 
 GammaTail upper_fraction(double a, double x) {
-    const double tiny = 1e-300;
     const double s = std::ldexp(1.0, -std::ilogb(x));
-    double tail = 0.0;
+    // The backward pass carries the tail beyond level n as a ratio p/q, so
+    // that no level divides: a division in the chain was most of the pass's
+    // time. The digits are those of the divided form; powers of two keep p
+    // and q inside the doubles.
+    const double big = 0x1p500;
+    double p = 0.0;
+    double q = 1.0;
     for (int n = fraction_levels(a, x, s) + kExtraLevels; n >= 1; --n) {
-        double denominator = (x + (2 * n + 1) - a) * s + tail;
-        if (std::fabs(denominator) < tiny) denominator = tiny;
-        tail = -(n * s) * ((n - a) * s) / denominator;
+        const double numerator = -(n * s) * ((n - a) * s);
+        const double next_q = (x + (2 * n + 1) - a) * s * q + p;
+        p = numerator * q;
+        q = next_q;
+        const double size = std::fabs(q);
+        if (size > big) {
+            p /= big;
+            q /= big;
+        } else if (size < 1.0 / big && size > 0.0) {
+            p *= big;
+            q *= big;
+        }
     }
-    const double h = 1.0 / ((x + 1.0 - a) * s + tail);
+    const double h = q / ((x + 1.0 - a) * s * q + p);
     const Scaled front = gamma_front_factor(a, x);
     // The fraction is about 1/x: with a tiny shape's mantissa the product can
     // underflow where the tail's logarithm is still finite.
@@ -213,34 +228,62 @@ Scaled upper_small_shape(double a, double x) {
     return {first - std::exp(log_u) * sum, std::log(a)};
 }
 
-// How many powers of η each C_k needs: the Taylor coefficients fall by
-// about 3.5 per power, so near the mean the high powers are below 1e-19 of
-// the sum (summed over the whole table with a >= 20). Near the mean is where
-// large d.f. land, and Horner's rule in η is most of the expansion's time.
-int temme_terms(double eta) {
-    struct Reach {
-        double eta;
-        int terms;
-    };
-    constexpr Reach kReach[] = {{0.1, 12}, {0.2, 15}, {0.3, 17}, {0.4, 19}, {0.5, 21}};
-    for (const Reach& r : kReach) {
-        if (std::fabs(eta) <= r.eta) return r.terms;
+// Bounds on the Taylor coefficients of C_k(η): |d_kn| <= scale·ratio^n.
+// With |η| <= 0.62 the terms from n on then add at most 1.4·scale·(ratio·|η|)^n.
+struct CoefficientBound {
+    double ratio;
+    double scale;
+};
+
+struct TemmeBounds {
+    CoefficientBound order[kTemmeOrders];
+};
+
+constexpr TemmeBounds temme_bounds() {
+    TemmeBounds bounds{};
+    for (int k = 0; k < kTemmeOrders; ++k) {
+        // C_0's coefficients fall faster than the others'.
+        const double ratio = k == 0 ? 0.3 : 0.45;
+        double scale = 0.0;
+        double inverse_power = 1.0;
+        for (int n = 0; n < kTemmeTerms; ++n) {
+            const double d = kTemmeCoefficients[k][n];
+            const double size = (d < 0.0 ? -d : d) * inverse_power;
+            if (size > scale) scale = size;
+            inverse_power /= ratio;
+        }
+        bounds.order[k] = {ratio, scale};
     }
-    return kTemmeTerms;
+    return bounds;
 }
 
-// Σ C_k(η) a^-k, each C_k by Horner's rule in η.
-double temme_sum(double a, double eta) {
+constexpr TemmeBounds kTemmeBounds = temme_bounds();
+const double kTemmeTailFactor = 1.4;  // 1/(1 - 0.45·0.62), the geometric tail
+
+// Σ C_k(η) a^-k to within tolerance (absolute), each C_k by Horner's rule in
+// η over the powers that matter. Each order may drop terms worth a
+// sixteenth of the tolerance; the orders stop where the next is worth a
+// quarter of it, since the following ones fall by 20 times each (a >= 20).
+// Near the mean, where large d.f. land, a few terms of two or three orders
+// do.
+double temme_sum(double a, double eta, double tolerance) {
     const double inverse = 1.0 / a;
-    const int terms = temme_terms(eta);
+    const double size = std::fabs(eta);
     double sum = 0.0;
-    double power = 1.0;
+    double power = 1.0;  // a^-k
     for (int k = 0; k < kTemmeOrders; ++k) {
+        const CoefficientBound& b = kTemmeBounds.order[k];
+        double left = kTemmeTailFactor * b.scale * power;  // what the terms from n on add
+        if (left <= 0.25 * tolerance) break;
+        const double reach = b.ratio * size;
+        int terms = 0;
+        while (terms < kTemmeTerms && left > tolerance / 16) {
+            left *= reach;
+            ++terms;
+        }
         double c = 0.0;
         for (int n = terms - 1; n >= 0; --n) c = c * eta + kTemmeCoefficients[k][n];
-        const double part = c * power;
-        sum += part;
-        if (std::fabs(part) <= std::fabs(sum) * kEpsilon * 0.125) break;
+        sum += c * power;
         power *= inverse;
     }
     return sum;
@@ -248,25 +291,48 @@ double temme_sum(double a, double eta) {
 
 // Q = erfc(η√(a/2))/2 + e^(-aη²/2)/√(2πa) · S, P = erfc(-η√(a/2))/2 - the same.
 // The argument y = |η|√(a/2) of erfc is carried in double-double: a
-// relative error δ in y moves erfc(y) by 2y²δ relative.
-GammaTail temme(double a, double x) {
+// relative error δ in y moves erfc(y) by 2y²δ relative. The front factor is
+// formed only where the caller asks for it.
+GammaTail temme(double a, double x, bool with_front) {
     const DoubleDouble y_squared = -front_exponent_dd(x, a);  // aη²/2
-    const double eta = std::copysign(std::sqrt(2.0 * y_squared.hi / a), x - a);
     const double y = std::sqrt(y_squared.hi);
-    const double y_low = y > 0.0 ? (y_squared - two_prod(y, y)).hi / (2.0 * y) : 0.0;
-    const double series = temme_sum(a, eta) / std::sqrt(kTwoPi * a);
+    const double root_a = std::sqrt(a);
+    const double eta = std::copysign(std::sqrt(2.0 * y_squared.hi) / root_a, x - a);
     const bool upper = eta >= 0.0;
     const double sign = upper ? 1.0 : -1.0;
+    const double root_two_pi_a = kSqrtTwoPi * root_a;
     const Scaled weight = with_exponent(1.0, -y_squared);  // e^(-aη²/2)
-    const Scaled front = {stirling_mantissa(a) * weight.mantissa, weight.exponent};
+    const Scaled front = {with_front ? stirling_mantissa(a) * weight.mantissa : 0.0,
+                          weight.exponent};
+    // The series term is at most a sixth of the erfc term in size and of the
+    // opposite sign only where that term is the larger: S needs, absolute,
+    // an eighth of a rounding unit of the erfc term over e^(-y²)/√(2πa).
     if (y < kErfcUnderflow) {
+        const double w = weight.value();
         // erfc(y + y_low) = erfc(y) - 2/√π e^(-y²) y_low to first order.
-        const double erfc = std::erfc(y) - kTwoOverSqrtPi * std::exp(-y * y) * y_low;
-        return {{0.5 * erfc + sign * weight.value() * series, 0.0}, upper, front};
+        const double y_low = y > 0.0 ? (y_squared - two_prod(y, y)).hi / (2.0 * y) : 0.0;
+        const double half = 0.5 * (std::erfc(y) - kTwoOverSqrtPi * w * y_low);
+        const double tolerance = 0.125 * kEpsilon * half / w * root_two_pi_a;
+        const double series = temme_sum(a, eta, tolerance) / root_two_pi_a;
+        return {{half + sign * w * series, 0.0}, upper, front};
     }
     // Here erfc(y) = e^(-y²) erfcx(y), and e^(-y²) is the weight.
-    return {
-        {weight.mantissa * (0.5 * erfcx_large(y) + sign * series), weight.exponent}, upper, front};
+    const double half = 0.5 * erfcx_large(y);
+    const double series =
+        temme_sum(a, eta, 0.125 * kEpsilon * half * root_two_pi_a) / root_two_pi_a;
+    return {{weight.mantissa * (half + sign * series), weight.exponent}, upper, front};
+}
+
+// The tail and, where with_front, the front factor.
+GammaTail tail_of(double a, double x, bool with_front) {
+    if (a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a) return temme(a, x, with_front);
+    if (a < kSmallShape && x < kSmallShapeEnd) {
+        const GammaTail lower = lower_series(a, x);
+        if (lower.tail.value() <= 0.5) return lower;
+        return {upper_small_shape(a, x), true, lower.front};
+    }
+    if (x < a) return lower_series(a, x);
+    return upper_fraction(a, x);
 }
 
 }  // namespace
@@ -276,14 +342,7 @@ Scaled gamma_front_factor(double a, double x) noexcept {
 }
 
 GammaTail gamma_tail(double a, double x) noexcept {
-    if (a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a) return temme(a, x);
-    if (a < kSmallShape && x < kSmallShapeEnd) {
-        const GammaTail lower = lower_series(a, x);
-        if (lower.tail.value() <= 0.5) return lower;
-        return {upper_small_shape(a, x), true, lower.front};
-    }
-    if (x < a) return lower_series(a, x);
-    return upper_fraction(a, x);
+    return tail_of(a, x, true);
 }
 
 }  // namespace detail
@@ -295,14 +354,15 @@ enum class Tail { lower, upper };
 // Both ratios and their logarithms, with the limits and the domain in one place.
 double gamma_ratio(double a, double x, Tail which, bool logarithm) {
     if (!(a > 0.0) || !(x >= 0.0) || (std::isinf(a) && std::isinf(x))) {
-        return std::numeric_limits<double>::quiet_NaN();  // NaN fails the tests too
+        // A NaN argument fails these comparisons and lands here too.
+        return std::numeric_limits<double>::quiet_NaN();
     }
     if (x == 0.0 || std::isinf(x) || std::isinf(a)) {
         const double lower = std::isinf(x) ? 1.0 : 0.0;
         const double value = which == Tail::lower ? lower : 1.0 - lower;
         return logarithm ? std::log(value) : value;
     }
-    const detail::GammaTail tail = detail::gamma_tail(a, x);
+    const detail::GammaTail tail = detail::tail_of(a, x, false);
     if ((which == Tail::upper) == tail.upper) {
         return logarithm ? tail.tail.log() : tail.tail.value();
     }
