@@ -40,10 +40,14 @@ const DoubleDouble kOneFifth = {0.2, -1.1102230246251566e-17};
 // 1/3 + u²/5, in doubles. Enough terms that the next would move
 // atanh(u) - u by less than 1e-19 of itself: with v = u², the next one is
 // below 3v²·v^j/(2j + 7) of it.
+const double kInverseOdd[] = {1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17,
+                              1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29,
+                              1.0 / 31, 1.0 / 33, 1.0 / 35, 1.0 / 37, 1.0 / 39};
+
 double atanh_rest(double v) {
     const int terms = v < 1e-9 ? 1 : v < 1e-4 ? 3 : v < 4e-3 ? 6 : v < 0.04 ? 11 : 17;
     double rest = 0.0;
-    for (int j = terms - 1; j >= 0; --j) rest = rest * v + 1.0 / (2 * j + 7);
+    for (int j = terms - 1; j >= 0; --j) rest = rest * v + kInverseOdd[j];
     return rest;
 }
 
@@ -63,20 +67,48 @@ double atanh_excess(double u) noexcept {
     return u * v * (1.0 / 3 + v * (0.2 + v * atanh_rest(v)));
 }
 
-// ln x = k ln 2 + ln m with m in [√½, √2), and ln m = 2 atanh(s) with
-// s = (m - 1)/(m + 1), |s| <= 0.172. Exponents such as a ln(x/a) for a of
-// 1e4 need ln m to about 1e-22 of itself: their rounding passes straight
-// into e^exponent.
-DoubleDouble log_dd(double x) noexcept {
-    int exponent = 0;
-    double m = std::frexp(x, &exponent);
-    if (m < kSqrtHalf) {
-        m *= 2.0;
-        --exponent;
-    }
+namespace {
+
+// ln m for m in [√½, √2) as 2 atanh(s) with s = (m - 1)/(m + 1), |s| <= 0.172,
+// to about 1e-22 of itself. It fills the table below.
+DoubleDouble log_by_series(double m) {
     const DoubleDouble s = DoubleDouble{m - 1.0, 0.0} / two_sum(m, 1.0);
-    const DoubleDouble log_m = (s + atanh_excess_dd(s)) * 2.0;
-    return kLog2 * static_cast<double>(exponent) + log_m;
+    return (s + atanh_excess_dd(s)) * 2.0;
+}
+
+// ln c for the points c = 1 + i/128 of [1, 2].
+const int kLogPoints = 128;
+struct LogTable {
+    DoubleDouble at[kLogPoints + 1];
+};
+
+LogTable make_log_table() {
+    LogTable table{};
+    for (int i = 0; i <= kLogPoints; ++i) {
+        const double c = 1.0 + static_cast<double>(i) / kLogPoints;
+        // Above √2, ln c = ln 2 + ln(c/2), with c/2 exact.
+        table.at[i] = c < 1.0 / kSqrtHalf ? log_by_series(c) : kLog2 + log_by_series(0.5 * c);
+    }
+    return table;
+}
+
+}  // namespace
+
+// ln x = k ln 2 + ln c + ln(m/c) with m in [1, 2) and c the nearest point of
+// the table, and ln(m/c) = 2 atanh(s) with s = (m - c)/(m + c), |s| <= 1/512:
+// there 2(atanh(s) - s) is below 2e-8 of ln(m/c) and doubles carry it. m - c
+// is exact. Exponents such as a ln(x/a) for a of 1e4 need the logarithm to
+// about 1e-22 of itself: their rounding passes straight into e^exponent.
+DoubleDouble log_dd(double x) noexcept {
+    static const LogTable table = make_log_table();
+    int exponent = 0;
+    const double m = 2.0 * std::frexp(x, &exponent);
+    const int i = static_cast<int>((m - 1.0) * kLogPoints + 0.5);
+    const double c = 1.0 + static_cast<double>(i) / kLogPoints;
+    const DoubleDouble s = DoubleDouble{m - c, 0.0} / two_sum(m, c);
+    const DoubleDouble log_m =
+        table.at[i] + DoubleDouble{2.0 * s.hi, 2.0 * s.lo + 2.0 * atanh_excess(s.hi)};
+    return kLog2 * static_cast<double>(exponent - 1) + log_m;
 }
 
 double stirling_correction(double a) noexcept {

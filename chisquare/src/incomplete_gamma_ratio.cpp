@@ -1,6 +1,6 @@
 // P(a, x) and Q(a, x) to nearly full double precision for every a > 0 and
 // x >= 0. The method depends on the region:
-//   - a >= 20 with x within 50% of a: Temme's uniform asymptotic expansion
+//   - a >= 30 with x within 35% of a: Temme's uniform asymptotic expansion
 //     (N. M. Temme, SIAM J. Math. Anal. 10, 1979), where the series and the
 //     continued fraction would need hundreds of terms;
 //   - a < 1 with x < 1: the power series for P and, where P is the larger
@@ -32,9 +32,13 @@ const double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
 // regions that use them (at most about 150 terms).
 const int kMaxTerms = 2000;
 
-const double kLargeShape = 10.0;     // from here the front factor goes through Stirling
-const double kTemmeShape = 20.0;     // from here Temme's expansion serves near the mean
-const double kTemmeWidth = 0.5;      // ... for |x/a - 1| <= 0.5, where |η| <= 0.62: 2e-17 measured
+const double kLargeShape = 10.0;  // from here the front factor goes through Stirling
+// Temme's expansion serves near the mean from a = 30, for |x/a - 1| <= 0.35,
+// where |η| <= 0.41. Beyond, and below a = 30, the series and the fraction
+// take fewer operations (measured: the expansion's orders fall only as a^-k,
+// and its powers of η as 0.45|η|).
+const double kTemmeShape = 30.0;
+const double kTemmeWidth = 0.35;
 const double kSmallShape = 1.0;      // below it, the small-a formula for Q
 const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
@@ -110,8 +114,13 @@ double stirling_mantissa(double a) {
     return std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a));
 }
 
+// The same with e^(-μ(a)) moved into the exponent, which saves an exp.
+// Far outside the doubles μ does not matter, and -inf stays -inf.
 Scaled front_factor_large_shape(double a, double x) {
-    return with_exponent(stirling_mantissa(a), front_exponent_dd(x, a));
+    const double mantissa = std::sqrt(a / kTwoPi);
+    const DoubleDouble exponent = front_exponent_dd(x, a);
+    if (!(std::fabs(exponent.hi) < 0x1p50)) return {mantissa, exponent.hi};
+    return with_exponent(mantissa, exponent + DoubleDouble{-stirling_correction(a), 0.0});
 }
 
 // P(a, x) = x^a e^-x / Γ(a + 1) · Σ x^n / ((a + 1)···(a + n)).
@@ -142,34 +151,35 @@ GammaTail lower_series(double a, double x) {
 // doubles; its value is the fraction's divided by s.
 int fraction_levels(double a, double x, double s) {
     const double big = 0x1p300;
+    const double s_squared = s * s;
     double numerator = 1.0;
     double denominator = (x + 1.0 - a) * s;
     double a_prev = 1.0, a_cur = 0.0, b_prev = 0.0, b_cur = 1.0;
     double product = 1.0;
-    int levels = 0;
-    for (;;) {
+    double n = 0.0;
+    for (int levels = 0;; ++levels) {
         const double a_next = denominator * a_cur + numerator * a_prev;
         const double b_next = denominator * b_cur + numerator * b_prev;
         product *= numerator;
-        const bool settled = std::fabs(product) <= kEpsilon * std::fabs(a_next * b_cur);
+        if (std::fabs(product) <= kEpsilon * std::fabs(a_next * b_cur) || levels >= kMaxTerms)
+            return levels;
         a_prev = a_cur;
         a_cur = a_next;
         b_prev = b_cur;
         b_cur = b_next;
-        if (settled || levels >= kMaxTerms) return levels;
-        if (std::fabs(a_cur) > big) {
+        // A_n/B_n tends to the fraction, near 1 here, so A and B grow alike.
+        if (std::fabs(b_cur) > big) {
             a_cur /= big;
             a_prev /= big;
-            product /= big;
-        }
-        if (std::fabs(b_cur) > big) {
             b_cur /= big;
             b_prev /= big;
-            product /= big;
+            product /= big * big;
         }
-        ++levels;
-        numerator = -(levels * s) * ((levels - a) * s);
-        denominator = (x + (2 * levels + 1) - a) * s;
+        // Only the count of levels depends on these, not the digits: the
+        // backward pass forms its own.
+        n += 1.0;
+        numerator = n * (a - n) * s_squared;
+        denominator += 2.0 * s;
     }
 }
 
@@ -182,9 +192,9 @@ GammaTail upper_fraction(double a, double x) {
     const double big = 0x1p500;
     double p = 0.0;
     double q = 1.0;
-    for (int n = fraction_levels(a, x, s) + kExtraLevels; n >= 1; --n) {
+    for (double n = fraction_levels(a, x, s) + kExtraLevels; n >= 1.0; n -= 1.0) {
         const double numerator = -(n * s) * ((n - a) * s);
-        const double next_q = (x + (2 * n + 1) - a) * s * q + p;
+        const double next_q = (x + (2.0 * n + 1.0) - a) * s * q + p;
         p = numerator * q;
         q = next_q;
         const double size = std::fabs(q);
@@ -229,7 +239,7 @@ Scaled upper_small_shape(double a, double x) {
 }
 
 // Bounds on the Taylor coefficients of C_k(η): |d_kn| <= scale·ratio^n.
-// With |η| <= 0.62 the terms from n on then add at most 1.4·scale·(ratio·|η|)^n.
+// With |η| <= 0.41 the terms from n on then add at most 1.25·scale·(ratio·|η|)^n.
 struct CoefficientBound {
     double ratio;
     double scale;
@@ -258,16 +268,15 @@ constexpr TemmeBounds temme_bounds() {
 }
 
 constexpr TemmeBounds kTemmeBounds = temme_bounds();
-const double kTemmeTailFactor = 1.4;  // 1/(1 - 0.45·0.62), the geometric tail
+const double kTemmeTailFactor = 1.25;  // 1/(1 - 0.45·0.41), the geometric tail
 
-// Σ C_k(η) a^-k to within tolerance (absolute), each C_k by Horner's rule in
+// Σ C_k(η) a^-k, for inverse = 1/a, to within tolerance (absolute), each C_k by Horner's rule in
 // η over the powers that matter. Each order may drop terms worth a
 // sixteenth of the tolerance; the orders stop where the next is worth a
-// quarter of it, since the following ones fall by 20 times each (a >= 20).
+// quarter of it, since the following ones fall by 10 times each (a >= 30).
 // Near the mean, where large d.f. land, a few terms of two or three orders
 // do.
-double temme_sum(double a, double eta, double tolerance) {
-    const double inverse = 1.0 / a;
+double temme_sum(double inverse, double eta, double tolerance) {
     const double size = std::fabs(eta);
     double sum = 0.0;
     double power = 1.0;  // a^-k
@@ -296,31 +305,31 @@ double temme_sum(double a, double eta, double tolerance) {
 GammaTail temme(double a, double x, bool with_front) {
     const DoubleDouble y_squared = -front_exponent_dd(x, a);  // aη²/2
     const double y = std::sqrt(y_squared.hi);
-    const double root_a = std::sqrt(a);
-    const double eta = std::copysign(std::sqrt(2.0 * y_squared.hi) / root_a, x - a);
+    const double inverse_root_a = 1.0 / std::sqrt(a);
+    const double eta = std::copysign(kSqrtTwo * y * inverse_root_a, x - a);
     const bool upper = eta >= 0.0;
     const double sign = upper ? 1.0 : -1.0;
-    const double root_two_pi_a = kSqrtTwoPi * root_a;
     const Scaled weight = with_exponent(1.0, -y_squared);  // e^(-aη²/2)
     const Scaled front = {with_front ? stirling_mantissa(a) * weight.mantissa : 0.0,
                           weight.exponent};
     // The series term is at most a sixth of the erfc term in size and of the
-    // opposite sign only where that term is the larger: S needs, absolute,
-    // an eighth of a rounding unit of the erfc term over e^(-y²)/√(2πa).
+    // opposite sign only where that term is the larger, so S needs, absolute,
+    // an eighth of a rounding unit of erfc(y)/2 over e^(-y²)/√(2πa). By
+    // erfc(y) e^(y²) >= 1/(√π (y + 1)) that is at least the tolerance below,
+    // known before erfc, so that both can proceed at once.
+    const double tolerance = kEpsilon * kSqrtTwo / 16 / (inverse_root_a * (y + 1.0));
+    const double series =
+        temme_sum(inverse_root_a * inverse_root_a, eta, tolerance) * inverse_root_a / kSqrtTwoPi;
     if (y < kErfcUnderflow) {
         const double w = weight.value();
         // erfc(y + y_low) = erfc(y) - 2/√π e^(-y²) y_low to first order.
         const double y_low = y > 0.0 ? (y_squared - two_prod(y, y)).hi / (2.0 * y) : 0.0;
         const double half = 0.5 * (std::erfc(y) - kTwoOverSqrtPi * w * y_low);
-        const double tolerance = 0.125 * kEpsilon * half / w * root_two_pi_a;
-        const double series = temme_sum(a, eta, tolerance) / root_two_pi_a;
         return {{half + sign * w * series, 0.0}, upper, front};
     }
     // Here erfc(y) = e^(-y²) erfcx(y), and e^(-y²) is the weight.
-    const double half = 0.5 * erfcx_large(y);
-    const double series =
-        temme_sum(a, eta, 0.125 * kEpsilon * half * root_two_pi_a) / root_two_pi_a;
-    return {{weight.mantissa * (half + sign * series), weight.exponent}, upper, front};
+    return {
+        {weight.mantissa * (0.5 * erfcx_large(y) + sign * series), weight.exponent}, upper, front};
 }
 
 // The tail and, where with_front, the front factor.

@@ -12,6 +12,7 @@ constexpr double kSqrtTwoPi = 2.5066282746310005024;      // √(2π)
 constexpr double kInvSqrtPi = 0.56418958354775628695;     // 1/√π
 constexpr double kTwoOverSqrtPi = 1.1283791670955125739;  // 2/√π
 constexpr double kSqrtHalf = 0.70710678118654752440;      // √½
+constexpr double kSqrtTwo = 1.4142135623730950488;        // √2
 
 }  // namespace detail
 }  // namespace ChiSquare
