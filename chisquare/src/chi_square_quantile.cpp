@@ -1,6 +1,6 @@
 // Quantiles of the chi-square distribution: the x with Q(a, x) = q or
 // P(a, x) = p for a = df/2, whichever probability is the smaller, so that
-// the equation keeps its digits. Newton's method on ln x solves
+// the equation keeps its digits. Halley's method on ln x solves
 // ln T(a, x) = ln s for the tail T, from a starting value after Gil, Segura
 // and Temme (SIAM J. Sci. Comput. 34, 2012): the small-x form
 // P ≈ x^a/Γ(a + 1), the large-x form Q ≈ x^(a-1) e^-x/Γ(a), and the
@@ -24,6 +24,9 @@ const int kMaxSteps = 100;           // measured: at most about 10 are needed
 const double kSmallStart = -2.3;     // ln 0.1: where x^a/Γ(a + 1) serves as P
 const double kNearTheEnds = 1e-250;  // starts below it (or above its inverse)
 const double kNearRoot = 1e-3;       // steps in ln x below it
+const double kStartSettled = 1e-3;   // the far-tail start moves less: Halley does the rest
+const double kExpReach = 700.0;      // e^±700 is inside the doubles
+const double kSmallStep = 1e-4;      // e^du to the cubic term: du⁴/24 is below 5e-18
 
 // The wanted tail T at x > 0 (Q where upper, P otherwise), and
 // x·density/T = |d ln T / d ln x|.
@@ -35,9 +38,11 @@ struct TailAt {
 TailAt tail_at(double a, double x, bool upper) {
     const detail::GammaTail t = detail::gamma_tail(a, x);
     if (t.upper == upper) {
-        const double ratio = std::exp((t.front.exponent - t.tail.exponent) +
-                                      std::log(t.front.mantissa / t.tail.mantissa));
-        return {t.tail, ratio};
+        // The series and the fraction give both with one exponent.
+        const double apart = t.front.exponent - t.tail.exponent;
+        const double mantissas = t.front.mantissa / t.tail.mantissa;
+        if (std::fabs(apart) < kExpReach) return {t.tail, mantissas * std::exp(apart)};
+        return {t.tail, std::exp(apart + std::log(mantissas))};
     }
     const double smaller = t.tail.value();
     return {{1.0 - smaller, 0.0}, t.front.value() / (1.0 - smaller)};
@@ -64,23 +69,32 @@ double upper_normal_point(double s) {
     return std::sqrt(t - std::log(t) - std::log(detail::kTwoPi));
 }
 
+// ln x for P ≈ x^a/Γ(a + 1), which holds for x small against a + 1, and
+// for a < 1 also Q ≈ 1 - x^a/Γ(a + 1) while x is small.
+double small_start_log(double a, double log_s, double s, bool upper) {
+    return ((upper ? std::log1p(-s) : log_s) + std::lgamma(a + 1.0)) / a;
+}
+
 // A first x for T(a, x) = s.
 double starting_x(double a, double log_s, double s, bool upper) {
-    const double log_gamma_a1 = std::lgamma(a + 1.0);
-    // P ≈ x^a/Γ(a + 1) for x small against a + 1, and for a < 1 also
-    // Q ≈ 1 - x^a/Γ(a + 1) while x is small.
-    const double small_log_x = ((upper ? std::log1p(-s) : log_s) + log_gamma_a1) / a;
-    if (a < 1.0 && (!upper || small_log_x < kSmallStart)) return std::exp(small_log_x);
+    if (a < 1.0) {
+        const double small_log_x = small_start_log(a, log_s, s, upper);
+        if (!upper || small_log_x < kSmallStart) return std::exp(small_log_x);
+    }
     // Wilson-Hilferty: (X/a)^(1/3) is nearly normal with mean 1 - 1/(9a).
     const double z = upper_normal_point(s) * (upper ? 1.0 : -1.0);
     const double cube = 1.0 - 1.0 / (9.0 * a) + z / (3.0 * std::sqrt(a));
-    if (!(cube > 0.0) && !upper) return std::exp(small_log_x);  // beyond its reach
+    if (!(cube > 0.0) && !upper) return std::exp(small_start_log(a, log_s, s, upper));
     double x = cube > 0.0 ? a * cube * cube * cube : 0.0;
     if (upper && (x > 2.0 * a || !(cube > 0.0))) {
         // Far in the upper tail: x = -ln s + (a - 1) ln x - ln Γ(a), iterated.
         x = std::max(x, -log_s);
+        const double log_gamma_a = std::lgamma(a);
         for (int i = 0; i < 8; ++i) {
-            x = std::max(a, -log_s + (a - 1.0) * std::log(x) - (log_gamma_a1 - std::log(a)));
+            const double next = std::max(a, -log_s + (a - 1.0) * std::log(x) - log_gamma_a);
+            const bool settled = std::fabs(next - x) <= kStartSettled * x;
+            x = next;
+            if (settled) break;
         }
     }
     return x;
@@ -127,7 +141,10 @@ double gamma_quantile(double a, double s, bool upper) {
         const double du = std::fabs(c) < 0.5 ? newton / (1.0 - c) : newton;
         // Above the root of an upper tail, ln Q falls like -x: a step in x
         // itself reaches the root at once where a step in ln x would crawl.
-        const double next = upper && du < -0.5 ? x * (1.0 + du) : x * std::exp(du);
+        const double next = upper && du < -0.5 ? x * (1.0 + du)
+                            : std::fabs(du) < kSmallStep
+                                ? x + x * (du * (1.0 + du * (0.5 + du / 6)))
+                                : x * std::exp(du);
         if (!(next > 0.0 && next >= low && next <= high)) {
             // The step left the bracket: bisect it on the log scale.
             x = std::exp(0.5 * (std::log(low) + std::log(high)));
