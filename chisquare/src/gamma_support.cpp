@@ -1,7 +1,10 @@
 #include "gamma_support.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "math_constants.hpp"
 
@@ -31,8 +34,7 @@ const double kZetaOverK[] = {
 // levels leave less than 1e-20.
 const int kErfcxLevels = 16;
 
-// ln 2, 1/3 and 1/5 as double-doubles.
-const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
+// 1/3 and 1/5 as double-doubles.
 const DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
 const DoubleDouble kOneFifth = {0.2, -1.1102230246251566e-17};
 
@@ -76,39 +78,60 @@ DoubleDouble log_by_series(double m) {
     return (s + atanh_excess_dd(s)) * 2.0;
 }
 
-// ln c for the points c = 1 + i/128 of [1, 2].
+// ln c for the points c = i/128 from 90/128 to 182/128, which cover [√½, √2].
 const int kLogPoints = 128;
+const int kFirstLogPoint = 90;
+const int kLastLogPoint = 182;
 struct LogTable {
-    DoubleDouble at[kLogPoints + 1];
+    DoubleDouble at[kLastLogPoint - kFirstLogPoint + 1];
 };
 
 LogTable make_log_table() {
     LogTable table{};
-    for (int i = 0; i <= kLogPoints; ++i) {
-        const double c = 1.0 + static_cast<double>(i) / kLogPoints;
-        // Above √2, ln c = ln 2 + ln(c/2), with c/2 exact.
-        table.at[i] = c < 1.0 / kSqrtHalf ? log_by_series(c) : kLog2 + log_by_series(0.5 * c);
-    }
+    for (int i = kFirstLogPoint; i <= kLastLogPoint; ++i)
+        table.at[i - kFirstLogPoint] = log_by_series(static_cast<double>(i) / kLogPoints);
     return table;
 }
 
+// ln 2 as a head of 42 bits, so that k times it is exact for every binary
+// exponent k of a double, and a tail: together within 2e-31 of ln 2.
+const double kLog2Head = 0x1.62e42fefa38p-1;
+const double kLog2Tail = 0x1.ef35793c7673p-45;
+
 }  // namespace
 
-// ln x = k ln 2 + ln c + ln(m/c) with m in [1, 2) and c the nearest point of
-// the table, and ln(m/c) = 2 atanh(s) with s = (m - c)/(m + c), |s| <= 1/512:
-// there 2(atanh(s) - s) is below 2e-8 of ln(m/c) and doubles carry it. m - c
-// is exact. Exponents such as a ln(x/a) for a of 1e4 need the logarithm to
-// about 1e-22 of itself: their rounding passes straight into e^exponent.
+// ln x = k ln 2 + ln c + ln(m/c) with m in [√½, √2) and c the nearest point
+// of the table, and ln(m/c) = 2 atanh(s) with s = (m - c)/(m + c), |s| <=
+// 1/360: there 2(atanh(s) - s) is below 3e-6 of ln(m/c) and doubles carry
+// it. m - c is exact. Exponents such as a ln(x/a) for a of 1e4 need the
+// logarithm to about 1e-22 of itself: their rounding passes straight into
+// e^exponent.
 DoubleDouble log_dd(double x) noexcept {
     static const LogTable table = make_log_table();
-    int exponent = 0;
-    const double m = 2.0 * std::frexp(x, &exponent);
-    const int i = static_cast<int>((m - 1.0) * kLogPoints + 0.5);
-    const double c = 1.0 + static_cast<double>(i) / kLogPoints;
+    // The binary exponent and the mantissa m in [1, 2) from the bits, scaling
+    // subnormals up first.
+    int shift = 0;
+    if (x < std::numeric_limits<double>::min()) {
+        x *= 0x1p54;
+        shift = 54;
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    int exponent = static_cast<int>(bits >> 52) - 1023 - shift;
+    bits = (bits & 0x000fffffffffffffu) | 0x3ff0000000000000u;
+    double m = 0.0;
+    std::memcpy(&m, &bits, sizeof m);
+    if (m >= 1.0 / kSqrtHalf) {
+        m *= 0.5;
+        ++exponent;
+    }
+    const int i = static_cast<int>(m * kLogPoints + 0.5);
+    const double c = static_cast<double>(i) / kLogPoints;
     const DoubleDouble s = DoubleDouble{m - c, 0.0} / two_sum(m, c);
-    const DoubleDouble log_m =
-        table.at[i] + DoubleDouble{2.0 * s.hi, 2.0 * s.lo + 2.0 * atanh_excess(s.hi)};
-    return kLog2 * static_cast<double>(exponent - 1) + log_m;
+    const DoubleDouble log_m = table.at[i - kFirstLogPoint] +
+                               DoubleDouble{2.0 * s.hi, 2.0 * s.lo + 2.0 * atanh_excess(s.hi)};
+    const double k = static_cast<double>(exponent);
+    return DoubleDouble{k * kLog2Head, k * kLog2Tail} + log_m;
 }
 
 double stirling_correction(double a) noexcept {
