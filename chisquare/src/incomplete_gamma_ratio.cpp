@@ -152,21 +152,35 @@ GammaTail lower_series(double a, double x) {
 int fraction_levels(double a, double x, double s) {
     const double big = 0x1p300;
     const double s_squared = s * s;
+    const double step = 2.0 * s;
     double numerator = 1.0;
     double denominator = (x + 1.0 - a) * s;
     double a_prev = 1.0, a_cur = 0.0, b_prev = 0.0, b_cur = 1.0;
     double product = 1.0;
     double n = 0.0;
-    for (int levels = 0;; ++levels) {
-        const double a_next = denominator * a_cur + numerator * a_prev;
-        const double b_next = denominator * b_cur + numerator * b_prev;
+    // Two levels a turn, the test after the second: one level too many
+    // costs nothing, since the backward pass adds a margin anyway.
+    for (int levels = 1;; levels += 2) {
+        const double a_mid = denominator * a_cur + numerator * a_prev;
+        const double b_mid = denominator * b_cur + numerator * b_prev;
         product *= numerator;
-        if (std::fabs(product) <= kEpsilon * std::fabs(a_next * b_cur) || levels >= kMaxTerms)
-            return levels;
-        a_prev = a_cur;
+        // Only the count of levels depends on these, not the digits: the
+        // backward pass forms its own.
+        n += 1.0;
+        numerator = n * (a - n) * s_squared;
+        denominator += step;
+        const double a_next = denominator * a_mid + numerator * a_cur;
+        const double b_next = denominator * b_mid + numerator * b_cur;
+        product *= numerator;
+        n += 1.0;
+        numerator = n * (a - n) * s_squared;
+        denominator += step;
+        a_prev = a_mid;
         a_cur = a_next;
-        b_prev = b_cur;
+        b_prev = b_mid;
         b_cur = b_next;
+        if (std::fabs(product) <= kEpsilon * std::fabs(a_cur * b_prev) || levels >= kMaxTerms)
+            return levels;
         // A_n/B_n tends to the fraction, near 1 here, so A and B grow alike.
         if (std::fabs(b_cur) > big) {
             a_cur /= big;
@@ -175,11 +189,6 @@ int fraction_levels(double a, double x, double s) {
             b_prev /= big;
             product /= big * big;
         }
-        // Only the count of levels depends on these, not the digits: the
-        // backward pass forms its own.
-        n += 1.0;
-        numerator = n * (a - n) * s_squared;
-        denominator += 2.0 * s;
     }
 }
 
