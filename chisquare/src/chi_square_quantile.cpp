@@ -35,8 +35,8 @@ struct TailAt {
     double slope;
 };
 
-TailAt tail_at(double a, double x, bool upper) {
-    const detail::GammaTail t = detail::gamma_tail(a, x);
+TailAt tail_at(const detail::GammaShape& shape, double x, bool upper) {
+    const detail::GammaTail t = detail::gamma_tail(shape, x);
     if (t.upper == upper) {
         // The series and the fraction give both with one exponent.
         const double apart = t.front.exponent - t.tail.exponent;
@@ -56,8 +56,8 @@ double log_ratio(const detail::Scaled& tail, double s, double log_s) {
     return tail.log() - log_s;
 }
 
-double log_tail(double a, double x, bool upper) {
-    return tail_at(a, x, upper).tail.log();
+double log_tail(const detail::GammaShape& shape, double x, bool upper) {
+    return tail_at(shape, x, upper).tail.log();
 }
 
 // z with P(Z >= z) = s for a standard normal Z and s <= 1/2; the classic
@@ -103,17 +103,18 @@ double starting_x(double a, double log_s, double s, bool upper) {
 // The x with T(a, x) = s for s in (0, 1), a finite and above 0.
 double gamma_quantile(double a, double s, bool upper) {
     const double log_s = std::log(s);
+    const detail::GammaShape shape = detail::gamma_shape(a);
     const double smallest = std::numeric_limits<double>::denorm_min();
     const double largest = std::numeric_limits<double>::max();
     double x = std::min(std::max(starting_x(a, log_s, s, upper), smallest), largest);
     // Where the start lies near the ends of the doubles the root may lie
     // beyond them: say so at once.
     if (x < kNearTheEnds) {
-        const double at_smallest = log_tail(a, smallest, upper) - log_s;
+        const double at_smallest = log_tail(shape, smallest, upper) - log_s;
         if (upper ? at_smallest <= 0.0 : at_smallest >= 0.0) return 0.0;
     }
     if (x > 1.0 / kNearTheEnds) {
-        const double at_largest = log_tail(a, largest, upper) - log_s;
+        const double at_largest = log_tail(shape, largest, upper) - log_s;
         if (upper ? at_largest >= 0.0 : at_largest <= 0.0) return HUGE_VAL;
     }
 
@@ -124,7 +125,7 @@ double gamma_quantile(double a, double s, bool upper) {
     double low = smallest;  // the root's bracket
     double high = largest;
     for (int i = 0; i < kMaxSteps && x > 0.0; ++i) {
-        const TailAt here = tail_at(a, x, upper);
+        const TailAt here = tail_at(shape, x, upper);
         const double f = log_ratio(here.tail, s, log_s);
         if (f == 0.0) break;
         // T rises with x for P and falls for Q.

@@ -33,6 +33,7 @@ const double kEpsilon = std::numeric_limits<double>::epsilon() / 2;
 const int kMaxTerms = 2000;
 
 const double kLargeShape = 10.0;  // from here the front factor goes through Stirling
+const double kTinyShape = 0.2;    // below it the front factor takes Γ(a) as Γ(1 + a)/a
 // Temme's expansion serves near the mean from a = 30, for |x/a - 1| <= 0.35,
 // where |η| <= 0.41. Beyond, and below a = 30, the series and the fraction
 // take fewer operations (measured: the expansion's orders fall only as a^-k,
@@ -95,36 +96,38 @@ DoubleDouble front_exponent_dd(double x, double a) {
     return main + atanh_excess_dd(u) * (2.0 * a);
 }
 
-Scaled front_factor_small_shape(double a, double x) {
-    // Below 0.2 Γ(a) = Γ(1 + a)/a keeps the huge ln Γ(a) ~ -ln a out of
-    // the exponent, where rounding it would cost digits.
-    const bool tiny = a < 0.2;
-    const double log_gamma = tiny ? log_gamma_1p(a) : std::lgamma(a);
+Scaled front_factor_small_shape(const GammaShape& shape, double x) {
+    const double a = shape.a;
     // a ln x needs double-double only where it is large: below 1 in size
     // its rounding stays below half a unit of the result's last place.
     const double log_x = std::log(x);
     const DoubleDouble a_log_x =
         std::fabs(a * log_x) < 1.0 ? DoubleDouble{a * log_x, 0.0} : log_dd(x) * a;
-    return with_exponent(tiny ? a : 1.0, a_log_x - two_sum(x, log_gamma));
+    return with_exponent(a < kTinyShape ? a : 1.0, a_log_x - two_sum(x, shape.log_gamma));
 }
 
 // √(a/2π) e^(-μ(a)): Γ(a) = √(2π/a) a^a e^-a e^μ(a) leaves it in front of
 // e^(a ln(x/a) - (x - a)).
-double stirling_mantissa(double a) {
-    return std::sqrt(a / kTwoPi) * std::exp(-stirling_correction(a));
+double stirling_mantissa(const GammaShape& shape) {
+    return shape.root * std::exp(-shape.stirling);
 }
 
 // The same with e^(-μ(a)) moved into the exponent, which saves an exp.
 // Far outside the doubles μ does not matter, and -inf stays -inf.
-Scaled front_factor_large_shape(double a, double x) {
-    const double mantissa = std::sqrt(a / kTwoPi);
-    const DoubleDouble exponent = front_exponent_dd(x, a);
-    if (!(std::fabs(exponent.hi) < 0x1p50)) return {mantissa, exponent.hi};
-    return with_exponent(mantissa, exponent + DoubleDouble{-stirling_correction(a), 0.0});
+Scaled front_factor_large_shape(const GammaShape& shape, double x) {
+    const DoubleDouble exponent = front_exponent_dd(x, shape.a);
+    if (!(std::fabs(exponent.hi) < 0x1p50)) return {shape.root, exponent.hi};
+    return with_exponent(shape.root, exponent + DoubleDouble{-shape.stirling, 0.0});
+}
+
+Scaled front_factor(const GammaShape& shape, double x) {
+    return shape.a < kLargeShape ? front_factor_small_shape(shape, x)
+                                 : front_factor_large_shape(shape, x);
 }
 
 // P(a, x) = x^a e^-x / Γ(a + 1) · Σ x^n / ((a + 1)···(a + n)).
-GammaTail lower_series(double a, double x) {
+GammaTail lower_series(const GammaShape& shape, double x) {
+    const double a = shape.a;
     double term = 1.0;
     double sum = 1.0;
     for (int n = 1; n < kMaxTerms; ++n) {
@@ -132,7 +135,7 @@ GammaTail lower_series(double a, double x) {
         sum += term;
         if (term <= sum * kEpsilon) break;
     }
-    const Scaled front = gamma_front_factor(a, x);
+    const Scaled front = front_factor(shape, x);
     return {{front.mantissa * sum / a, front.exponent}, false, front};
 }
 
@@ -192,7 +195,8 @@ int fraction_levels(double a, double x, double s) {
     }
 }
 
-GammaTail upper_fraction(double a, double x) {
+GammaTail upper_fraction(const GammaShape& shape, double x) {
+    const double a = shape.a;
     const double s = std::ldexp(1.0, -std::ilogb(x));
     // The backward pass carries the tail beyond level n as a ratio p/q, so
     // that no level divides: a division in the chain was most of the pass's
@@ -216,7 +220,7 @@ GammaTail upper_fraction(double a, double x) {
         }
     }
     const double h = q / ((x + 1.0 - a) * s * q + p);
-    const Scaled front = gamma_front_factor(a, x);
+    const Scaled front = front_factor(shape, x);
     // The fraction is about 1/x: with a tiny shape's mantissa the product can
     // underflow where the tail's logarithm is still finite.
     const double mantissa = front.mantissa * h * s;
@@ -311,7 +315,8 @@ double temme_sum(double inverse, double eta, double tolerance) {
 // The argument y = |η|√(a/2) of erfc is carried in double-double: a
 // relative error δ in y moves erfc(y) by 2y²δ relative. The front factor is
 // formed only where the caller asks for it.
-GammaTail temme(double a, double x, bool with_front) {
+GammaTail temme(const GammaShape& shape, double x, bool with_front) {
+    const double a = shape.a;
     const DoubleDouble y_squared = -front_exponent_dd(x, a);  // aη²/2
     const double y = std::sqrt(y_squared.hi);
     const double inverse_root_a = 1.0 / std::sqrt(a);
@@ -319,7 +324,7 @@ GammaTail temme(double a, double x, bool with_front) {
     const bool upper = eta >= 0.0;
     const double sign = upper ? 1.0 : -1.0;
     const Scaled weight = with_exponent(1.0, -y_squared);  // e^(-aη²/2)
-    const Scaled front = {with_front ? stirling_mantissa(a) * weight.mantissa : 0.0,
+    const Scaled front = {with_front ? stirling_mantissa(shape) * weight.mantissa : 0.0,
                           weight.exponent};
     // The series term is at most a sixth of the erfc term in size and of the
     // opposite sign only where that term is the larger, so S needs, absolute,
@@ -341,26 +346,48 @@ GammaTail temme(double a, double x, bool with_front) {
         {weight.mantissa * (0.5 * erfcx_large(y) + sign * series), weight.exponent}, upper, front};
 }
 
+bool in_temme_region(double a, double x) {
+    return a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a;
+}
+
 // The tail and, where with_front, the front factor.
-GammaTail tail_of(double a, double x, bool with_front) {
-    if (a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a) return temme(a, x, with_front);
+GammaTail tail_of(const GammaShape& shape, double x, bool with_front) {
+    const double a = shape.a;
+    if (in_temme_region(a, x)) return temme(shape, x, with_front);
     if (a < kSmallShape && x < kSmallShapeEnd) {
-        const GammaTail lower = lower_series(a, x);
+        const GammaTail lower = lower_series(shape, x);
         if (lower.tail.value() <= 0.5) return lower;
         return {upper_small_shape(a, x), true, lower.front};
     }
-    if (x < a) return lower_series(a, x);
-    return upper_fraction(a, x);
+    if (x < a) return lower_series(shape, x);
+    return upper_fraction(shape, x);
 }
 
 }  // namespace
 
+GammaShape gamma_shape(double a) noexcept {
+    GammaShape shape = {a, 0.0, 0.0, 0.0};
+    if (a < kLargeShape) {
+        // Below 0.2 Γ(a) = Γ(1 + a)/a keeps the huge ln Γ(a) ~ -ln a out of
+        // the exponent, where rounding it would cost digits.
+        shape.log_gamma = a < kTinyShape ? log_gamma_1p(a) : std::lgamma(a);
+    } else {
+        shape.root = std::sqrt(a / kTwoPi);
+        shape.stirling = stirling_correction(a);
+    }
+    return shape;
+}
+
 Scaled gamma_front_factor(double a, double x) noexcept {
-    return a < kLargeShape ? front_factor_small_shape(a, x) : front_factor_large_shape(a, x);
+    return front_factor(gamma_shape(a), x);
+}
+
+GammaTail gamma_tail(const GammaShape& shape, double x) noexcept {
+    return tail_of(shape, x, true);
 }
 
 GammaTail gamma_tail(double a, double x) noexcept {
-    return tail_of(a, x, true);
+    return tail_of(gamma_shape(a), x, true);
 }
 
 }  // namespace detail
@@ -380,7 +407,11 @@ double gamma_ratio(double a, double x, Tail which, bool logarithm) {
         const double value = which == Tail::lower ? lower : 1.0 - lower;
         return logarithm ? std::log(value) : value;
     }
-    const detail::GammaTail tail = detail::tail_of(a, x, false);
+    // Temme's tail alone needs nothing of the shape but a.
+    const detail::GammaShape shape = detail::in_temme_region(a, x)
+                                         ? detail::GammaShape{a, 0.0, 0.0, 0.0}
+                                         : detail::gamma_shape(a);
+    const detail::GammaTail tail = detail::tail_of(shape, x, false);
     if ((which == Tail::upper) == tail.upper) {
         return logarithm ? tail.tail.log() : tail.tail.value();
     }
