@@ -166,6 +166,8 @@ double chi2_quantile(double prob, double df, bool upper_given) {
     if (upper_given ? prob == 1.0 : prob == 0.0) return 0.0;
     if (upper_given ? prob == 0.0 : prob == 1.0) return HUGE_VAL;
     if (std::isinf(df)) return HUGE_VAL;
+    // Two degrees of freedom: Q = e^(-x/2), inverted exactly.
+    if (df == 2.0) return -2.0 * (upper_given ? std::log(prob) : std::log1p(-prob));
     // Solve for the smaller of the two probabilities.
     const bool solve_upper = upper_given ? prob <= 0.5 : prob > 0.5;
     const double s = upper_given == solve_upper ? prob : 1.0 - prob;  // exact above 1/2
