@@ -134,6 +134,47 @@ DoubleDouble log_dd(double x) noexcept {
     return DoubleDouble{k * kLog2Head, k * kLog2Tail} + log_m;
 }
 
+namespace {
+
+// ln √π as a double-double.
+const DoubleDouble kLogSqrtPi = {0x1.250d048e7a1bdp-1, 0x1.7abf2ad8d5088p-58};
+const int kHalfIntegerShapes = 19;  // a = k/2 for k from 1 to 19, below 10
+
+// ln Γ(k/2): Γ(n) = (n - 1)! and Γ(m + 1/2) = √π (2m - 1)!!/2^m, whose
+// products of whole numbers stay exact in doubles this far (up to 17!).
+struct HalfIntegerLogGamma {
+    DoubleDouble at[kHalfIntegerShapes + 1];
+};
+
+HalfIntegerLogGamma make_half_integer_log_gamma() {
+    HalfIntegerLogGamma table{};
+    double factorial = 1.0;         // (n - 1)!
+    double double_factorial = 1.0;  // (2m - 1)!!/2^m
+    for (int k = 1; k <= kHalfIntegerShapes; ++k) {
+        if (k % 2 == 0) {
+            const int n = k / 2;
+            if (n > 1) factorial *= n - 1;
+            table.at[k] = log_dd(factorial);
+        } else {
+            const int m = k / 2;
+            if (m > 0) double_factorial *= (2 * m - 1) * 0.5;
+            table.at[k] = kLogSqrtPi + log_dd(double_factorial);
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+DoubleDouble log_gamma_small(double a) noexcept {
+    const double k = 2.0 * a;
+    if (k >= 1.0 && k <= kHalfIntegerShapes && k == std::floor(k)) {
+        static const HalfIntegerLogGamma table = make_half_integer_log_gamma();
+        return table.at[static_cast<int>(k)];
+    }
+    return {std::lgamma(a), 0.0};
+}
+
 double stirling_correction(double a) noexcept {
     const double r = 1.0 / (a * a);
     double sum = 0.0;

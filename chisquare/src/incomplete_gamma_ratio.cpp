@@ -103,7 +103,8 @@ Scaled front_factor_small_shape(const GammaShape& shape, double x) {
     const double log_x = std::log(x);
     const DoubleDouble a_log_x =
         std::fabs(a * log_x) < 1.0 ? DoubleDouble{a * log_x, 0.0} : log_dd(x) * a;
-    return with_exponent(a < kTinyShape ? a : 1.0, a_log_x - two_sum(x, shape.log_gamma));
+    return with_exponent(a < kTinyShape ? a : 1.0,
+                         a_log_x - (DoubleDouble{x, 0.0} + shape.log_gamma));
 }
 
 // √(a/2π) e^(-μ(a)): Γ(a) = √(2π/a) a^a e^-a e^μ(a) leaves it in front of
@@ -366,11 +367,11 @@ GammaTail tail_of(const GammaShape& shape, double x, bool with_front) {
 }  // namespace
 
 GammaShape gamma_shape(double a) noexcept {
-    GammaShape shape = {a, 0.0, 0.0, 0.0};
+    GammaShape shape = {a, {0.0, 0.0}, 0.0, 0.0};
     if (a < kLargeShape) {
         // Below 0.2 Γ(a) = Γ(1 + a)/a keeps the huge ln Γ(a) ~ -ln a out of
         // the exponent, where rounding it would cost digits.
-        shape.log_gamma = a < kTinyShape ? log_gamma_1p(a) : std::lgamma(a);
+        shape.log_gamma = a < kTinyShape ? DoubleDouble{log_gamma_1p(a), 0.0} : log_gamma_small(a);
     } else {
         shape.root = std::sqrt(a / kTwoPi);
         shape.stirling = stirling_correction(a);
@@ -409,7 +410,7 @@ double gamma_ratio(double a, double x, Tail which, bool logarithm) {
     }
     // Temme's tail alone needs nothing of the shape but a.
     const detail::GammaShape shape = detail::in_temme_region(a, x)
-                                         ? detail::GammaShape{a, 0.0, 0.0, 0.0}
+                                         ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0}
                                          : detail::gamma_shape(a);
     const detail::GammaTail tail = detail::tail_of(shape, x, false);
     if ((which == Tail::upper) == tail.upper) {

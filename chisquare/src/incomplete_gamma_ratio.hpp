@@ -28,7 +28,7 @@ GammaTail gamma_tail(double a, double x) noexcept;
 // of Stirling's formula.
 struct GammaShape {
     double a;
-    double log_gamma;
+    DoubleDouble log_gamma;
     double root;
     double stirling;
 };
