@@ -166,11 +166,15 @@ HalfIntegerLogGamma make_half_integer_log_gamma() {
 
 }  // namespace
 
-DoubleDouble log_gamma_small(double a) noexcept {
+int twice_half_whole(double a) noexcept {
     const double k = 2.0 * a;
-    if (k >= 1.0 && k <= kHalfIntegerShapes && k == std::floor(k)) {
+    return k >= 1.0 && k <= kHalfIntegerShapes && k == std::floor(k) ? static_cast<int>(k) : 0;
+}
+
+DoubleDouble log_gamma_small(double a) noexcept {
+    if (const int k = twice_half_whole(a)) {
         static const HalfIntegerLogGamma table = make_half_integer_log_gamma();
-        return table.at[static_cast<int>(k)];
+        return table.at[k];
     }
     return {std::lgamma(a), 0.0};
 }

@@ -27,9 +27,12 @@ double stirling_correction(double a) noexcept;
 // where 1 + a would round a away.
 double log_gamma_1p(double a) noexcept;
 
-// ln Γ(a) for 0 < a < 10: where 2a is a whole number, the usual case of
-// chi-square, to double-double precision from (a - 1)! or (2a - 2)!!; elsewhere
-// lgamma's double.
+// 2a where it is a whole number from 1 to 19 (a = df/2 for whole d.f. below
+// 20, the usual case of chi-square), else 0.
+int twice_half_whole(double a) noexcept;
+
+// ln Γ(a) for 0 < a < 10: for whole and half-whole a to double-double
+// precision from (a - 1)! or (2a - 2)!!; elsewhere lgamma's double.
 DoubleDouble log_gamma_small(double a) noexcept;
 
 // erfc(y)·exp(y²) for y >= 26, where erfc itself underflows.

@@ -43,6 +43,9 @@ const double kTemmeWidth = 0.35;
 const double kSmallShape = 1.0;      // below it, the small-a formula for Q
 const double kSmallShapeEnd = 1.0;   // ... for x below 1
 const double kErfcUnderflow = 26.0;  // erfc(26) is about 5e-296
+// Up to it e^-x stays far from the subnormals and √x below 26.
+const double kClosedFormEnd = 675.0;
+const double kErfHalf = 0.47;  // erf(0.47) is just below 1/2
 // ln(1 + t) - t goes through atanh for |u| = |t/(2 + t)| up to it, t from
 // -1/2 to 1; beyond, the two terms hardly cancel.
 const double kAtanhReach = 1.0 / 3;
@@ -162,27 +165,26 @@ int fraction_levels(double a, double x, double s) {
     double a_prev = 1.0, a_cur = 0.0, b_prev = 0.0, b_cur = 1.0;
     double product = 1.0;
     double n = 0.0;
+    // One level: the recurrences, then the next level's coefficients. Only
+    // the count of levels depends on these, not the digits: the backward pass
+    // forms its own.
+    const auto advance = [&] {
+        const double a_next = denominator * a_cur + numerator * a_prev;
+        const double b_next = denominator * b_cur + numerator * b_prev;
+        product *= numerator;
+        a_prev = a_cur;
+        a_cur = a_next;
+        b_prev = b_cur;
+        b_cur = b_next;
+        n += 1.0;
+        numerator = n * (a - n) * s_squared;
+        denominator += step;
+    };
     // Two levels a turn, the test after the second: one level too many
     // costs nothing, since the backward pass adds a margin anyway.
     for (int levels = 1;; levels += 2) {
-        const double a_mid = denominator * a_cur + numerator * a_prev;
-        const double b_mid = denominator * b_cur + numerator * b_prev;
-        product *= numerator;
-        // Only the count of levels depends on these, not the digits: the
-        // backward pass forms its own.
-        n += 1.0;
-        numerator = n * (a - n) * s_squared;
-        denominator += step;
-        const double a_next = denominator * a_mid + numerator * a_cur;
-        const double b_next = denominator * b_mid + numerator * b_cur;
-        product *= numerator;
-        n += 1.0;
-        numerator = n * (a - n) * s_squared;
-        denominator += step;
-        a_prev = a_mid;
-        a_cur = a_next;
-        b_prev = b_mid;
-        b_cur = b_next;
+        advance();
+        advance();
         if (std::fabs(product) <= kEpsilon * std::fabs(a_cur * b_prev) || levels >= kMaxTerms)
             return levels;
         // A_n/B_n tends to the fraction, near 1 here, so A and B grow alike.
@@ -351,10 +353,48 @@ bool in_temme_region(double a, double x) {
     return a >= kTemmeShape && std::fabs(x - a) <= kTemmeWidth * a;
 }
 
+// Whole and half-whole shapes below 10: the recurrence Q(b + 1, x) =
+// Q(b, x) + x^b e^-x/Γ(b + 1) from Q(1, x) = e^-x or Q(1/2, x) = erfc(√x)
+// gives Q(a, x) as a finite sum of positive terms, each within a few
+// roundings, where the fraction (or for a = 1/2 the small-a formula) would
+// take many levels. For a = 1/2 below erf(√x) = 1/2 the sum is P = erf(√x).
+// √x is carried in double-double: erfc(y + δ) = erfc(y) - 2/√π e^(-y²) δ to
+// first order.
+bool closed_form_serves(const GammaShape& shape, double x) {
+    return shape.twice > 0 && x <= kClosedFormEnd && (x >= shape.a || shape.twice == 1);
+}
+
+GammaTail closed_form(const GammaShape& shape, double x) {
+    const double a = shape.a;
+    const double w = std::exp(-x);
+    double b = 0.0;     // Q(b, x) is reached
+    double term = w;    // x^b e^-x/Γ(b + 1)
+    double tail = 0.0;  // Q(b, x)
+    bool upper = true;
+    if (shape.twice % 2 == 1) {
+        const double y = std::sqrt(x);
+        const DoubleDouble square = two_prod(y, y);
+        const double y_low = ((x - square.hi) - square.lo) / (2.0 * y);
+        const double correction = kTwoOverSqrtPi * w * y_low;
+        b = 0.5;
+        term = kTwoOverSqrtPi * y * w;
+        upper = !(shape.twice == 1 && y < kErfHalf);
+        tail = upper ? std::erfc(y) - correction : std::erf(y) + correction;
+    }
+    while (b < a) {
+        tail += term;
+        b += 1.0;
+        term *= x / b;
+    }
+    // x^a e^-x/Γ(a) = a·x^a e^-x/Γ(a + 1).
+    return {{tail, 0.0}, upper, {a * term, 0.0}};
+}
+
 // The tail and, where with_front, the front factor.
 GammaTail tail_of(const GammaShape& shape, double x, bool with_front) {
     const double a = shape.a;
     if (in_temme_region(a, x)) return temme(shape, x, with_front);
+    if (closed_form_serves(shape, x)) return closed_form(shape, x);
     if (a < kSmallShape && x < kSmallShapeEnd) {
         const GammaTail lower = lower_series(shape, x);
         if (lower.tail.value() <= 0.5) return lower;
@@ -367,11 +407,12 @@ GammaTail tail_of(const GammaShape& shape, double x, bool with_front) {
 }  // namespace
 
 GammaShape gamma_shape(double a) noexcept {
-    GammaShape shape = {a, {0.0, 0.0}, 0.0, 0.0};
+    GammaShape shape = {a, {0.0, 0.0}, 0.0, 0.0, 0};
     if (a < kLargeShape) {
         // Below 0.2 Γ(a) = Γ(1 + a)/a keeps the huge ln Γ(a) ~ -ln a out of
         // the exponent, where rounding it would cost digits.
         shape.log_gamma = a < kTinyShape ? DoubleDouble{log_gamma_1p(a), 0.0} : log_gamma_small(a);
+        shape.twice = twice_half_whole(a);
     } else {
         shape.root = std::sqrt(a / kTwoPi);
         shape.stirling = stirling_correction(a);
@@ -410,7 +451,7 @@ double gamma_ratio(double a, double x, Tail which, bool logarithm) {
     }
     // Temme's tail alone needs nothing of the shape but a.
     const detail::GammaShape shape = detail::in_temme_region(a, x)
-                                         ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0}
+                                         ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0, 0}
                                          : detail::gamma_shape(a);
     const detail::GammaTail tail = detail::tail_of(shape, x, false);
     if ((which == Tail::upper) == tail.upper) {

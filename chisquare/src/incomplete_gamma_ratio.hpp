@@ -22,15 +22,16 @@ struct GammaTail {
 // For finite a > 0 and finite x > 0.
 GammaTail gamma_tail(double a, double x) noexcept;
 
-// What the front factor needs of a shape a, computed once for every x at
-// which one shape is evaluated (the quantiles' iterations): below 10
-// ln Γ(a) (ln Γ(1 + a) below 0.2), from 10 √(a/2π) and μ(a), the remainder
-// of Stirling's formula.
+// What the tail needs of a shape a, computed once for every x at which one
+// shape is evaluated (the quantiles' iterations): below 10 ln Γ(a)
+// (ln Γ(1 + a) below 0.2) and 2a where a is whole or half-whole, from 10
+// √(a/2π) and μ(a), the remainder of Stirling's formula.
 struct GammaShape {
     double a;
     DoubleDouble log_gamma;
     double root;
     double stirling;
+    int twice;
 };
 
 // For finite a > 0.
