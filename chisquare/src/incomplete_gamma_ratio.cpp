@@ -92,7 +92,14 @@ DoubleDouble front_exponent_dd(double x, double a) {
     // 2u - t = -t·u, so a (ln(1 + t) - t) = -(x - a) u + 2a (atanh(u) - u). The first
     // term is a double-double product; the second is at most 14% of the whole, and where
     // it is small doubles carry it.
-    const DoubleDouble u = DoubleDouble{0.5 * difference.hi, 0.5 * difference.lo} / half_sum;
+    // The quotient through one reciprocal, whose division can start before
+    // the difference is known: q·half_sum is exact as a double-double, so the
+    // remainder puts back what q lost however it rounded.
+    const double inverse = 1.0 / half_sum.hi;
+    const DoubleDouble half_difference = {0.5 * difference.hi, 0.5 * difference.lo};
+    const double q = half_difference.hi * inverse;
+    const DoubleDouble remainder = half_difference - half_sum * q;
+    const DoubleDouble u = normalized(q, remainder.hi * inverse);
     const DoubleDouble main = -(difference * u);
     const double correction = 2.0 * a * atanh_excess(u.hi);
     if (std::fabs(correction) < kPlainCorrection) return main + DoubleDouble{correction, 0.0};
