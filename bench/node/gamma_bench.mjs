@@ -42,16 +42,11 @@ function gridsFrom(path) {
     return grids;
 }
 
-// Nanoseconds per call of f over the points, f run often enough to fill a sample.
-function timeGrid(f, points, rounds) {
-    let sink = 0;
-    const start = process.hrtime.bigint();
-    for (let r = 0; r < rounds; ++r) {
-        for (const [value, df] of points) sink += f(value, df);
-    }
+// Nanoseconds per call from a timed run over the points.
+function perCall(start, sink, calls) {
     const elapsed = Number(process.hrtime.bigint() - start);
     if (Number.isNaN(sink)) console.error('NaN in a sum of tails');
-    return elapsed / (rounds * points.length);
+    return elapsed / calls;
 }
 
 function median(xs) {
@@ -65,9 +60,38 @@ const [modulePath, pointsPath, resultsPath, valuesPath] = process.argv.slice(2);
 const kestrune = await require(resolve(modulePath))({
     wasmBinary: readFileSync(resolve(modulePath).replace(/\.js$/, '.wasm')),
 });
+// The module's export replaces its lazy wrapper at the first call: capture
+// the export itself.
+kestrune._kestrune_chi2_upper(1, 1);
+const chi2Upper = kestrune._kestrune_chi2_upper;
+
+// One timing loop for each side, so that each call site has one callee and
+// is compiled for it: a loop shared by both turned polymorphic, and a call
+// into the module from a loop without optimised code costs more than the
+// tail itself.
 const sides = {
-    wasm_chi2_upper: (value, df) => kestrune._kestrune_chi2_upper(value, df),
-    stdlib_gammainc: (value, df) => gammainc(value / 2, df / 2, true, true),
+    wasm_chi2_upper: {
+        tail: (value, df) => chi2Upper(value, df),
+        time(points, rounds) {
+            let sink = 0;
+            const start = process.hrtime.bigint();
+            for (let r = 0; r < rounds; ++r) {
+                for (const [value, df] of points) sink += chi2Upper(value, df);
+            }
+            return perCall(start, sink, rounds * points.length);
+        },
+    },
+    stdlib_gammainc: {
+        tail: (value, df) => gammainc(value / 2, df / 2, true, true),
+        time(points, rounds) {
+            let sink = 0;
+            const start = process.hrtime.bigint();
+            for (let r = 0; r < rounds; ++r) {
+                for (const [value, df] of points) sink += gammainc(value / 2, df / 2, true, true);
+            }
+            return perCall(start, sink, rounds * points.length);
+        },
+    },
 };
 
 const benchmarks = [];
@@ -75,14 +99,14 @@ const values = [];
 for (const [grid, points] of gridsFrom(pointsPath)) {
     // Warm both sides up, then size the rounds so that a sample lasts SAMPLE_NS.
     const rounds = {};
-    for (const [name, f] of Object.entries(sides)) {
-        timeGrid(f, points, 200);
-        rounds[name] = Math.max(1, Math.round(SAMPLE_NS / (timeGrid(f, points, 200) * points.length)));
+    for (const [name, side] of Object.entries(sides)) {
+        side.time(points, 200);
+        rounds[name] = Math.max(1, Math.round(SAMPLE_NS / (side.time(points, 200) * points.length)));
     }
     const times = {wasm_chi2_upper: [], stdlib_gammainc: []};
     const order = Object.entries(sides);
     for (let r = 0; r < REPETITIONS; ++r) {
-        for (const [name, f] of order) times[name].push(timeGrid(f, points, rounds[name]));
+        for (const [name, side] of order) times[name].push(side.time(points, rounds[name]));
         order.reverse();
     }
     for (const name of Object.keys(sides)) {
@@ -90,8 +114,8 @@ for (const [grid, points] of gridsFrom(pointsPath)) {
     }
     for (const [value, df] of points) {
         const show = (x) => (Number.isFinite(x) ? x.toPrecision(17) : String(x));
-        values.push(['chi2_upper_node', grid, show(value), show(df), show(sides.wasm_chi2_upper(value, df)),
-                     show(sides.stdlib_gammainc(value, df))].join(' '));
+        values.push(['chi2_upper_node', grid, show(value), show(df), show(sides.wasm_chi2_upper.tail(value, df)),
+                     show(sides.stdlib_gammainc.tail(value, df))].join(' '));
     }
 }
 writeFileSync(resultsPath, JSON.stringify({node: process.version, benchmarks}, null, 2));
