@@ -3,6 +3,9 @@
 //   - a >= 30 with x within 35% of a: Temme's uniform asymptotic expansion
 //     (N. M. Temme, SIAM J. Math. Anal. 10, 1979), where the series and the
 //     continued fraction would need hundreds of terms;
+//   - whole and half-whole a below 10 (d.f. below 20) with x from a up to
+//     675, and a = 1/2 for every x up to 675: finite sums from e^-x or
+//     erfc(√x);
 //   - a < 1 with x < 1: the power series for P and, where P is the larger
 //     tail, the small-a formula for Q (A. R. DiDonato and A. H. Morris, ACM
 //     TOMS 12, 1986), which keeps Q's digits where 1 - P would lose them;
