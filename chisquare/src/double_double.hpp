@@ -30,11 +30,12 @@ inline DoubleDouble two_sum(double a, double b) noexcept {
 inline DoubleDouble two_prod(double a, double b) noexcept {
     const double split = 134217729.0;  // 2^27 + 1
     const double scale = 0x1p100;  // keeps split·a and split·b finite up to the largest double
-    if (std::fabs(a) > 0x1p996) {
+    // Infinities stay out of the scaling, which would never end for them.
+    if (std::fabs(a) > 0x1p996 && std::isfinite(a)) {
         const DoubleDouble p = two_prod(a / scale, b);
         return {p.hi * scale, p.lo * scale};
     }
-    if (std::fabs(b) > 0x1p996) {
+    if (std::fabs(b) > 0x1p996 && std::isfinite(b)) {
         const DoubleDouble p = two_prod(a, b / scale);
         return {p.hi * scale, p.lo * scale};
     }

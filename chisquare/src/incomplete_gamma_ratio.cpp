@@ -104,9 +104,11 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble remainder = half_difference - half_sum * q;
     const DoubleDouble u = normalized(q, remainder.hi * inverse);
     const DoubleDouble main = -(difference * u);
-    const double correction = 2.0 * a * atanh_excess(u.hi);
+    // a times the excess first: 2a overflows for a above half the largest double.
+    const double correction = 2.0 * (a * atanh_excess(u.hi));
     if (std::fabs(correction) < kPlainCorrection) return main + DoubleDouble{correction, 0.0};
-    return main + atanh_excess_dd(u) * (2.0 * a);
+    const DoubleDouble scaled = atanh_excess_dd(u) * a;
+    return main + DoubleDouble{2.0 * scaled.hi, 2.0 * scaled.lo};
 }
 
 Scaled front_factor_small_shape(const GammaShape& shape, double x) {
