@@ -9,6 +9,7 @@ the node benchmark (the same with decimal floats); the references from
 tools/reference/gamma_reference.py (second route, 60 digits).
 """
 
+import functools
 import math
 import os
 import sys
@@ -55,14 +56,27 @@ PAIRS = [
 ]
 
 
+# The grids share points (chi2_upper, gamma_q and the node run; R's and
+# Boost's quantile grids), and a quantile's reference takes minutes at 1e9
+# d.f.: each is computed once.
+@functools.lru_cache(maxsize=None)
+def tails(a, x):
+    return gamma_reference.quick_tails(a, x)
+
+
+@functools.lru_cache(maxsize=None)
+def upper_quantile(prob, df):
+    return 2 * gamma_reference.quantile(prob, mpf(df) / 2, upper=True, check=False)
+
+
 def reference(routine, first, second):
     if routine in ('chi2_upper', 'chi2_upper_node'):
-        return gamma_reference.quick_tails(second / 2, first / 2).q
+        return tails(second / 2, first / 2).q
     if routine == 'gamma_q':
-        return gamma_reference.quick_tails(first, second).q
+        return tails(first, second).q
     if routine == 'gamma_p':
-        return gamma_reference.quick_tails(first, second).p
-    return 2 * gamma_reference.quantile(first, mpf(second) / 2, upper=True, check=False)
+        return tails(first, second).p
+    return upper_quantile(first, second)
 
 
 def number(text):
