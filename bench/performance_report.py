@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Writes docs/performance.md from the JSON output of kestrune_bench.
 
-Usage: performance_report.py RESULTS.json OUTPUT.md [VALUES.txt]
+Usage: performance_report.py RESULTS.json OUTPUT.md [VALUES.txt [NODE.json NODE_VALUES.txt]]
 
 Takes the median over the repetitions of each benchmark's time per call and
-sets each routine beside its Boost.Math counterpart on the same grid; with
-VALUES.txt (the output of full_precision_values) the full-precision section
-also gives both sides' accuracy on its grids (full_precision_report.py).
+sets each routine beside its Boost.Math counterpart on the same grid, and the
+full-precision family beside R's; with VALUES.txt (the output of
+full_precision_values) the full-precision sections also give both sides'
+accuracy on their grids (full_precision_report.py). NODE.json and
+NODE_VALUES.txt, from bench/node/gamma_bench.mjs, add the page's module
+beside stdlib-js in node.
 """
 
 import json
@@ -46,6 +49,8 @@ def cpu_model():
 def main():
     results, output = sys.argv[1], sys.argv[2]
     values = sys.argv[3] if len(sys.argv) > 3 else None
+    node_results = sys.argv[4] if len(sys.argv) > 4 else None
+    node_values = sys.argv[5] if len(sys.argv) > 5 else None
     with open(results) as f:
         data = json.load(f)
     per_call = {}  # run name -> median time per call in ns
@@ -93,7 +98,13 @@ def main():
         met = 'met' if t < TEXT_LIMIT_NS else 'NOT met'
         out.append(f'- `ProbabilityText` under a microsecond a call: {t:.0f} ns ({met}).')
     out.append('')
-    out.extend(full_precision_report.section(per_call, values))
+    errors = full_precision_report.accuracy(*[p for p in (values, node_values) if p])
+    out.extend(full_precision_report.section(per_call, errors))
+    node = None
+    if node_results:
+        with open(node_results) as f:
+            node = json.load(f)
+    out.extend(full_precision_report.peer_sections(per_call, errors, node))
     with open(output, 'w') as f:
         f.write('\n'.join(out))
 

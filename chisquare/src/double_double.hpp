@@ -30,11 +30,12 @@ inline DoubleDouble two_sum(double a, double b) noexcept {
 inline DoubleDouble two_prod(double a, double b) noexcept {
     const double split = 134217729.0;  // 2^27 + 1
     const double scale = 0x1p100;  // keeps split·a and split·b finite up to the largest double
-    if (std::fabs(a) > 0x1p996) {
+    // Infinities stay out of the scaling, which would never end for them.
+    if (std::fabs(a) > 0x1p996 && std::isfinite(a)) {
         const DoubleDouble p = two_prod(a / scale, b);
         return {p.hi * scale, p.lo * scale};
     }
-    if (std::fabs(b) > 0x1p996) {
+    if (std::fabs(b) > 0x1p996 && std::isfinite(b)) {
         const DoubleDouble p = two_prod(a, b / scale);
         return {p.hi * scale, p.lo * scale};
     }
@@ -47,9 +48,6 @@ inline DoubleDouble two_prod(double a, double b) noexcept {
     const double bl = b - bh;
     return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
-
-// 1/3 to double-double precision, the first coefficient of the atanh series.
-constexpr DoubleDouble kOneThird = {0.3333333333333333, 1.850371707708594e-17};
 
 inline DoubleDouble normalized(double hi, double lo) noexcept {
     const double s = hi + lo;
@@ -88,9 +86,6 @@ inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) noexcept {
     const DoubleDouble r = a - b * q;  // the remainder, nearly exact
     return normalized(q, r.hi / b.hi);
 }
-
-// ln x for a finite x > 0.
-DoubleDouble log_dd(double x) noexcept;
 
 }  // namespace detail
 }  // namespace ChiSquare

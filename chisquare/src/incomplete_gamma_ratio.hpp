@@ -1,5 +1,5 @@
 // The regularized incomplete gamma ratios as the rest of the full-precision
-// family uses them: the smaller tail computed directly, in scaled form.
+// family uses them: one tail computed directly, in scaled form.
 #ifndef CHISQUARE_INCOMPLETE_GAMMA_RATIO_HPP
 #define CHISQUARE_INCOMPLETE_GAMMA_RATIO_HPP
 
@@ -9,8 +9,8 @@ namespace ChiSquare {
 namespace detail {
 
 // One tail of the gamma distribution with shape a at x: Q(a, x) where upper,
-// P(a, x) otherwise. It is the smaller tail, or at least 0.3, so that the
-// other is 1 - it without loss of digits. front is the front factor
+// P(a, x) otherwise. The other tail is at least 0.3, so that it is 1 - this
+// one without loss of digits. front is the front factor
 // x^a e^-x / Γ(a) with the same exponent where the tail is scaled, so that
 // their ratio (x times the density over the tail) is free of cancellation.
 struct GammaTail {
@@ -21,6 +21,24 @@ struct GammaTail {
 
 // For finite a > 0 and finite x > 0.
 GammaTail gamma_tail(double a, double x) noexcept;
+
+// What the tail needs of a shape a, computed once for every x at which one
+// shape is evaluated (the quantiles' iterations): below 10 ln Γ(a)
+// (ln Γ(1 + a) below 0.2) and 2a where a is whole or half-whole, from 10
+// √(a/2π) and μ(a), the remainder of Stirling's formula.
+struct GammaShape {
+    double a;
+    DoubleDouble log_gamma;
+    double root;
+    double stirling;
+    int twice;
+};
+
+// For finite a > 0.
+GammaShape gamma_shape(double a) noexcept;
+
+// gamma_tail(shape.a, x), for finite x > 0.
+GammaTail gamma_tail(const GammaShape& shape, double x) noexcept;
 
 // The shape df/2 of a chi-square distribution. The smallest subnormal d.f.
 // would halve to 0, outside the domain: it keeps the smallest shape instead,

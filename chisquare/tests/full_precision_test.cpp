@@ -280,6 +280,8 @@ const FuzzFind kFuzzFinds[] = {
      Check::kQuantiles, 0x1.56e1fc2f8f359p-997, 0x1.1fc007a1b0651p-14},
     {"x near the largest double, a = 2e305: the fraction never settled and both tails were NaN",
      Check::kGammaTails, 0x1.76a006e09c10cp+1013, 0x1.1ccf385ebc8ap+1023},
+    {"a above half the largest double near the mean: 2a overflowed, the product never returned",
+     Check::kGammaTails, 1.5e308, 1.2e308},
 };
 
 TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
