@@ -1,0 +1,226 @@
+// The Poisson mixture of central tails, Σ_j w_j T(a + j, y) with T = P or
+// Q, summed in one of two ways:
+//   - a walk over j (Ding 1992; Benton and Krishnamoorthy 2003): one central
+//     tail and front factor computed directly, the rest by the recurrences
+//     Q(b + 1, y) = Q(b, y) + y^b e^-y / Γ(b + 1) and
+//     P(b - 1, y) = P(b, y) + y^(b-1) e^-y / Γ(b), always in the direction
+//     in which the tail grows, so that no step cancels. From the peak of the
+//     terms the walk runs outwards in that direction; on the other side it
+//     starts at a far end, where the term is negligible, and runs in to the
+//     peak. Term and tail move as ratios, free of the doubles' range;
+//   - where the terms spread over many j (from 25 standard deviations on),
+//     the trapezoidal rule over a real j at a step of half a standard
+//     deviation. The terms are an analytic function of j, so the rule
+//     converges geometrically (L. N. Trefethen and J. A. C. Weideman, SIAM
+//     Review 56, 2014): its error, and that of the sum against the integral
+//     (Poisson's summation formula), is of order e^(-2π²σ²/h²), below 1e-30.
+//     Some 40 evaluations then do the work of thousands of walk steps,
+//     however large the noncentrality or x.
+// The term peaks where the ratio of neighbouring terms is 1: about
+// (j + 1)(j + a) = μ(y + 1) for Q and j(j + a + 1) = μy for P, since
+// Q(b + 1)/Q(b) tends to y/b in the far upper tail and P(b - 1)/P(b) to b/y
+// in the far lower one; near the mean both give j ≈ μ. Its width σ follows
+// from the curvature of ln w_j (1/j) and ln T (at most 1/(a + j)).
+#include "noncentral_mixture.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "double_double.hpp"
+#include "incomplete_gamma_ratio.hpp"
+
+namespace ChiSquare {
+namespace detail {
+namespace {
+
+const double kNegligible = 1e-19;      // a far end's term against the peak's
+const double kSumTolerance = 1e-17;    // the rest of a walk against the sum
+const double kReach = 11.0;            // standard deviations to a far end: e^(-60)
+const double kReachMargin = 10.0;      // ... plus this many terms, for narrow peaks
+const double kQuadratureWidth = 25.0;  // σ from which the trapezoidal rule serves
+const double kStep = 0.5;              // its step in standard deviations
+const int kMaxNodes = 4000;            // far beyond the 40 to 60 it takes
+const int kMaxSteps = 1000000;         // the walk serves peaks below j = 1250: never reached
+const double kLargeFactor = 1e307;     // keeps ratios finite near the ends of the doubles
+
+// v·e^extra with the exponents summed in double-double: rounding their sum
+// to a double would cost its last bit, 1e-13 of the result at an exponent of
+// -700.
+Scaled times_exp(Scaled v, DoubleDouble extra) {
+    const DoubleDouble e = two_sum(v.exponent, extra.hi) + DoubleDouble{extra.lo, 0.0};
+    if (!(std::fabs(e.hi) < 0x1p50)) return {v.mantissa, e.hi};
+    return {v.mantissa * (std::fabs(e.lo) < 1e-5 ? 1.0 + e.lo : std::exp(e.lo)), e.hi};
+}
+
+Scaled product(Scaled u, Scaled v) {
+    return times_exp({u.mantissa * v.mantissa, u.exponent}, {v.exponent, 0.0});
+}
+
+// e^-μ μ^s / Γ(s + 1) for real s >= 0: Γ's front factor at shape s + 1, over μ.
+Scaled poisson_weight(double s, double mu) {
+    if (s == 0.0) return {1.0, -mu};
+    const Scaled f = gamma_front_factor(s + 1.0, mu);
+    if (mu >= 1e-280) return {f.mantissa / mu, f.exponent};
+    return times_exp(f, {-std::log(mu), 0.0});
+}
+
+// The asked tail of the central mixture component at shape b, with the front
+// factor y^b e^-y / Γ(b).
+struct Component {
+    Scaled weight;
+    Scaled tail;
+    Scaled front;
+};
+
+Component component(double s, double a, double mu, double y, bool upper) {
+    const GammaTail t = gamma_tail(a + s, y);
+    const Scaled tail = t.upper == upper ? t.tail : Scaled{1.0 - t.tail.value(), 0.0};
+    return {poisson_weight(s, mu), tail, t.front};
+}
+
+// u/v·e^extra for u/v of moderate size; the exponents' difference is exact.
+double relative(Scaled u, Scaled v, DoubleDouble extra = {0.0, 0.0}) {
+    const DoubleDouble e = two_sum(u.exponent, -v.exponent) + extra;
+    const double ratio = u.mantissa / v.mantissa;
+    if (e.hi < -745.0) return 0.0;
+    return ratio * std::exp(std::min(e.hi, 700.0)) * (1.0 + e.lo);
+}
+
+// The term of a component against the peak's, w·T / (w*·T*), with one
+// exponential for both factors: each alone may leave the doubles.
+double term_ratio(const Component& c, const Component& peak) {
+    const DoubleDouble dw = two_sum(c.weight.exponent, -peak.weight.exponent);
+    return relative(c.tail, peak.tail, dw) * (c.weight.mantissa / peak.weight.mantissa);
+}
+
+// Σ T, Σ front and Σ shift relative to the peak's term w*·T*.
+struct Sums {
+    double tail = 0.0;
+    double front = 0.0;
+    double shift = 0.0;
+};
+
+// The walk's state at index j: the term t relative to the peak's, and the
+// ratio τ of the tail's next step to the tail (f_b/Q_b for Q at b = a + j,
+// P(b - 1) - P(b) over P(b) for P).
+struct Walker {
+    double a, mu, y;
+    bool upper;
+    double j;
+    double term;
+    double tau;
+
+    void add(Sums& sums) const {
+        sums.tail += term;
+        // front_b = τ·b·Q_b for Q and τ·y·P_b for P; shift_b = front_b/b.
+        const double front = upper ? term * tau * (a + j) : term * tau * y;
+        sums.front += front;
+        sums.shift += front / (a + j);
+    }
+
+    // One step outwards in the tail's growing direction: up for Q, down for P.
+    void step() {
+        const double grow = std::min(1.0 + tau, kLargeFactor);
+        if (upper) {
+            term *= mu * grow / (j + 1.0);
+            tau = std::min(tau * y / ((a + j + 1.0) * grow), kLargeFactor);
+            j += 1.0;
+        } else {
+            if (term != 0.0) term *= j / mu * grow;  // j/μ is inf for subnormal μ
+            tau = std::min(tau * (a + j - 1.0) / (y * grow), kLargeFactor);
+            j -= 1.0;
+        }
+    }
+};
+
+Walker start_walk(const Component& c, const Component& peak, double j, double a, double mu,
+                  double y, bool upper) {
+    // τ = front/(b·Q) for Q, front/(y·P) for P.
+    const double front_over_tail = relative(c.front, c.tail);
+    const double tau = std::min(front_over_tail / (upper ? a + j : y), kLargeFactor);
+    return {a, mu, y, upper, j, term_ratio(c, peak), tau};
+}
+
+MixtureTail finish(const Sums& sums, const Component& peak, double scale) {
+    const Scaled anchor = product(peak.weight, peak.tail);
+    auto times = [&](double v) { return Scaled{anchor.mantissa * v * scale, anchor.exponent}; };
+    return {times(sums.tail), times(sums.front), times(sums.shift)};
+}
+
+MixtureTail walk(double a, double mu, double y, bool upper, double mode, double sigma) {
+    const double peak_j = std::floor(mode + 0.5);
+    const Component peak = component(peak_j, a, mu, y, upper);
+    Sums sums;
+
+    // From the peak outwards, where the tail grows.
+    Walker out = start_walk(peak, peak, peak_j, a, mu, y, upper);
+    for (int steps = 0; steps < kMaxSteps; ++steps) {
+        out.add(sums);
+        if (!upper && out.j == 0.0) break;
+        const double before = out.term;
+        out.step();
+        // Past the peak the terms fall at least geometrically by r: the rest
+        // is at most term/(1 - r).
+        const double r = out.term / before;
+        if (!(r >= 1.0 || out.term > kSumTolerance * (1.0 - r) * sums.tail)) break;
+    }
+
+    // From a far end in to the peak.
+    const double reach = std::ceil(kReach * sigma + kReachMargin);
+    double distance = reach;
+    double end = 0.0;
+    Component far{};
+    for (;;) {
+        end = upper ? std::max(0.0, peak_j - distance) : peak_j + distance;
+        if (end == peak_j) return finish(sums, peak, 1.0);
+        far = component(end, a, mu, y, upper);
+        if ((upper && end == 0.0) || term_ratio(far, peak) <= kNegligible) break;
+        distance *= 2.0;
+    }
+    Walker in = start_walk(far, peak, end, a, mu, y, upper);
+    while (in.j != peak_j) {
+        in.add(sums);
+        in.step();
+    }
+    return finish(sums, peak, 1.0);
+}
+
+MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, double sigma) {
+    const double h = kStep * sigma;
+    const Component peak = component(mode, a, mu, y, upper);
+    Sums sums;
+    auto add = [&](double s) {
+        const Component c = component(s, a, mu, y, upper);
+        const double term = term_ratio(c, peak);
+        const double front = term * relative(c.front, c.tail);
+        sums.tail += term;
+        sums.front += front;
+        sums.shift += front / (a + s);
+        return term;
+    };
+    add(mode);
+    for (const double direction : {1.0, -1.0}) {
+        for (int k = 1; k < kMaxNodes; ++k) {
+            const double s = mode + direction * k * h;
+            if (s < 0.0) break;  // never: the peak lies more than 25σ from 0
+            if (add(s) <= kNegligible * sums.tail) break;
+        }
+    }
+    return finish(sums, peak, h);
+}
+
+}  // namespace
+
+MixtureTail mixture_tail(double a, double mu, double y, bool upper) noexcept {
+    // The peak's j from the quadratic, in the form without cancellation.
+    const double b = a + 1.0;
+    const double root = upper ? std::hypot(a - 1.0, 2.0 * std::sqrt(mu) * std::sqrt(y + 1.0))
+                              : std::hypot(b, 2.0 * std::sqrt(mu) * std::sqrt(y));
+    const double mode = std::max(0.0, 0.5 * (root - b));
+    const double sigma = 1.0 / std::sqrt(1.0 / (mode + 1.0) + 1.0 / (a + mode));
+    if (sigma >= kQuadratureWidth) return trapezoid(a, mu, y, upper, mode, sigma);
+    return walk(a, mu, y, upper, mode, sigma);
+}
+
+}  // namespace detail
+}  // namespace ChiSquare
