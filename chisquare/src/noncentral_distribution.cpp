@@ -19,13 +19,13 @@ const double kLargeTail = 0.75;
 
 }  // namespace
 
-NoncentralTail noncentral_tail(double a, double mu, double y) noexcept {
+NoncentralTail noncentral_tail(double a, double mu, double y, bool derivatives) noexcept {
     // The upper tail is the smaller beyond the mean a + μ: the distribution
     // leans right, so its median lies below the mean.
     bool upper = y >= a + mu;
-    MixtureTail t = mixture_tail(a, mu, y, upper);
+    MixtureTail t = mixture_tail(a, mu, y, upper, derivatives);
     if (t.tail.value() > kLargeTail) {
-        const MixtureTail other = mixture_tail(a, mu, y, !upper);
+        const MixtureTail other = mixture_tail(a, mu, y, !upper, derivatives);
         if (other.tail.value() < t.tail.value()) {
             t = other;
             upper = !upper;
@@ -76,7 +76,7 @@ double nc_tail(double x, double df, double ncp, Want want) {
                 return log_chi2_upper(x, df);
         }
     }
-    return tail_value(detail::noncentral_tail(a, mu, y), want);
+    return tail_value(detail::noncentral_tail(a, mu, y, false), want);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace detail {
 // With a = df/2, μ = ncp/2 and y = x/2: the tail Q = P(X > x) where upper,
 // P = P(X <= x) otherwise, whichever is the smaller (or at least 0.25, so
 // that the other is 1 - it without loss); dP/dy = front/y and
-// dQ/dμ = shift (see MixtureTail). For finite a, μ, y > 0.
+// dQ/dμ = shift (see MixtureTail), summed only with derivatives. For finite
+// a, μ, y > 0.
 struct NoncentralTail {
     Scaled tail;
     bool upper;
@@ -19,7 +20,7 @@ struct NoncentralTail {
     Scaled shift;
 };
 
-NoncentralTail noncentral_tail(double a, double mu, double y) noexcept;
+NoncentralTail noncentral_tail(double a, double mu, double y, bool derivatives) noexcept;
 
 }  // namespace detail
 }  // namespace ChiSquare

@@ -8,13 +8,13 @@
 //     terms the walk runs outwards in that direction; on the other side it
 //     starts at a far end, where the term is negligible, and runs in to the
 //     peak. Term and tail move as ratios, free of the doubles' range;
-//   - where the terms spread over many j (from 25 standard deviations on),
-//     the trapezoidal rule over a real j at a step of half a standard
-//     deviation. The terms are an analytic function of j, so the rule
+//   - where the terms spread over many j (from 100 standard deviations on),
+//     the trapezoidal rule over a real j at a step of two thirds of a
+//     standard deviation. The terms are an analytic function of j, so the rule
 //     converges geometrically (L. N. Trefethen and J. A. C. Weideman, SIAM
 //     Review 56, 2014): its error, and that of the sum against the integral
-//     (Poisson's summation formula), is of order e^(-2π²σ²/h²), below 1e-30.
-//     Some 40 evaluations then do the work of thousands of walk steps,
+//     (Poisson's summation formula), is of order e^(-2π²σ²/h²) = e^-44.
+//     Some 30 evaluations then do the work of thousands of walk steps,
 //     however large the noncentrality or x.
 // The term peaks where the ratio of neighbouring terms is 1: about
 // (j + 1)(j + a) = μ(y + 1) for Q and j(j + a + 1) = μy for P, since
@@ -33,15 +33,17 @@ namespace ChiSquare {
 namespace detail {
 namespace {
 
-const double kNegligible = 1e-19;      // a far end's term against the peak's
-const double kSumTolerance = 1e-17;    // the rest of a walk against the sum
-const double kReach = 11.0;            // standard deviations to a far end: e^(-60)
-const double kReachMargin = 10.0;      // ... plus this many terms, for narrow peaks
-const double kQuadratureWidth = 25.0;  // σ from which the trapezoidal rule serves
-const double kStep = 0.5;              // its step in standard deviations
-const int kMaxNodes = 4000;            // far beyond the 40 to 60 it takes
-const int kMaxSteps = 1000000;         // the walk serves peaks below j = 1250: never reached
-const double kLargeFactor = 1e307;     // keeps ratios finite near the ends of the doubles
+const double kNegligible = 1e-19;          // a far end's term against the peak's
+const double kSumTolerance = 1e-17;        // the rest of a walk against the sum
+const double kCancellationBudget = 1e-15;  // a backward walk's rounding against the sum
+const double kEpsilon = 0x1p-53;
+const double kReach = 9.5;              // standard deviations to a far end: e^-45
+const double kReachMargin = 5.0;        // ... plus this many terms, for narrow peaks
+const double kQuadratureWidth = 100.0;  // σ from which the trapezoidal rule serves
+const double kStep = 1.0 / 1.5;         // its step in standard deviations
+const int kMaxNodes = 4000;             // far beyond the 30 or so it takes
+const int kMaxSteps = 1000000;          // the walk serves peaks below j = 2e4: never reached
+const double kLargeFactor = 1e300;      // keeps a first step finite near the ends of the doubles
 
 // v·e^extra with the exponents summed in double-double: rounding their sum
 // to a double would cost its last bit, 1e-13 of the result at an exponent of
@@ -100,45 +102,77 @@ struct Sums {
     double shift = 0.0;
 };
 
-// The walk's state at index j: the term t relative to the peak's, and the
-// ratio τ of the tail's next step to the tail (f_b/Q_b for Q at b = a + j,
-// P(b - 1) - P(b) over P(b) for P).
+// The walk's state at index j, relative to the peak's term: the term
+// w_j T(b) and the step term w_j d_b with the tail's next step d_b (f_b =
+// Q(b + 1) - Q(b) for Q at b = a + j, P(b - 1) - P(b) for P). With
+// w_(j+1) = w_j μ/(j + 1) and f_(b+1) = f_b y/(b + 1) both move by one
+// division per step and stay within the doubles wherever the terms do:
+//   Q up:   term' = μ(term + step)/(j + 1),  step' = step·μy/((j + 1)(b + 1)),
+//   P down: term' = j(term + step)/μ,        step' = step·j(b - 1)/(μy),
+// and backwards, against the tail's growth, the same with a subtraction:
+//   Q down: step' = step·j·b/(μy),           term' = j·term/μ - step',
+//   P up:   step' = step·μy/((j + 1)·b),     term' = μ·term/(j + 1) - step'.
+template <bool kUpper>
 struct Walker {
-    double a, mu, y;
-    bool upper;
+    double a, mu, y, mu_y;
     double j;
-    double term;
-    double tau;
+    double term, step;
 
-    void add(Sums& sums) const {
+    void add(Sums& sums, bool derivatives) const {
         sums.tail += term;
-        // front_b = τ·b·Q_b for Q and τ·y·P_b for P; shift_b = front_b/b.
-        const double front = upper ? term * tau * (a + j) : term * tau * y;
-        sums.front += front;
-        sums.shift += front / (a + j);
+        if (derivatives) {
+            // front_b = f_b·b for Q and (P(b - 1) - P(b))·y for P; shift_b = front_b/b.
+            const double front = kUpper ? step * (a + j) : step * y;
+            sums.front += front;
+            sums.shift += front / (a + j);
+        }
     }
 
-    // One step outwards in the tail's growing direction: up for Q, down for P.
-    void step() {
-        const double grow = std::min(1.0 + tau, kLargeFactor);
-        if (upper) {
-            term *= mu * grow / (j + 1.0);
-            tau = std::min(tau * y / ((a + j + 1.0) * grow), kLargeFactor);
+    // One step in the tail's growing direction: up for Q, down for P. The
+    // factors depend on j alone, so their divisions overlap with the previous
+    // step's arithmetic.
+    void forward() {
+        const double b = a + j;
+        if (kUpper) {
+            const double inverse = 1.0 / ((j + 1.0) * (b + 1.0));
+            const double term_factor = mu * (b + 1.0) * inverse;
+            const double step_factor = mu_y * inverse;
+            term = (term + step) * term_factor;
+            step *= step_factor;
             j += 1.0;
         } else {
-            if (term != 0.0) term *= j / mu * grow;  // j/μ is inf for subnormal μ
-            tau = std::min(tau * (a + j - 1.0) / (y * grow), kLargeFactor);
+            const double term_factor = j / mu;
+            const double step_factor = j * (b - 1.0) / mu_y;
+            term = (term + step) * term_factor;
+            step *= step_factor;
             j -= 1.0;
+        }
+    }
+
+    // One step against it, where the recurrence cancels.
+    void backward() {
+        const double b = a + j;
+        if (kUpper) {
+            step = step * j * b / mu_y;
+            term = j * term / mu - step;
+            j -= 1.0;
+        } else {
+            const double ratio = mu / (j + 1.0);
+            step *= ratio * y / b;
+            term = ratio * term - step;
+            j += 1.0;
         }
     }
 };
 
-Walker start_walk(const Component& c, const Component& peak, double j, double a, double mu,
-                  double y, bool upper) {
-    // τ = front/(b·Q) for Q, front/(y·P) for P.
+template <bool kUpper>
+Walker<kUpper> start_walk(const Component& c, const Component& peak, double j, double a, double mu,
+                          double y) {
+    // d/T = front/(b·Q) for Q, front/(y·P) for P.
     const double front_over_tail = relative(c.front, c.tail);
-    const double tau = std::min(front_over_tail / (upper ? a + j : y), kLargeFactor);
-    return {a, mu, y, upper, j, term_ratio(c, peak), tau};
+    const double step_over_tail = std::min(front_over_tail / (kUpper ? a + j : y), kLargeFactor);
+    const double term = term_ratio(c, peak);
+    return {a, mu, y, mu * y, j, term, term * step_over_tail};
 }
 
 MixtureTail finish(const Sums& sums, const Component& peak, double scale) {
@@ -147,62 +181,98 @@ MixtureTail finish(const Sums& sums, const Component& peak, double scale) {
     return {times(sums.tail), times(sums.front), times(sums.shift)};
 }
 
-MixtureTail walk(double a, double mu, double y, bool upper, double mode, double sigma) {
+// Past the peak the terms fall at least geometrically by r = after/before:
+// the rest is at most after/(1 - r). Written without dividing.
+bool settled(double before, double after, double sum) {
+    return after < before && after * before <= kSumTolerance * sum * (before - after);
+}
+
+template <bool kUpper>
+MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool derivatives) {
     const double peak_j = std::floor(mode + 0.5);
-    const Component peak = component(peak_j, a, mu, y, upper);
+    const Component peak = component(peak_j, a, mu, y, kUpper);
     Sums sums;
 
     // From the peak outwards, where the tail grows.
-    Walker out = start_walk(peak, peak, peak_j, a, mu, y, upper);
+    Walker<kUpper> out = start_walk<kUpper>(peak, peak, peak_j, a, mu, y);
     for (int steps = 0; steps < kMaxSteps; ++steps) {
-        out.add(sums);
-        if (!upper && out.j == 0.0) break;
+        out.add(sums, derivatives);
+        if (!kUpper && out.j == 0.0) break;
         const double before = out.term;
-        out.step();
-        // Past the peak the terms fall at least geometrically by r: the rest
-        // is at most term/(1 - r).
-        const double r = out.term / before;
-        if (!(r >= 1.0 || out.term > kSumTolerance * (1.0 - r) * sums.tail)) break;
+        out.forward();
+        if (settled(before, out.term, sums.tail)) break;
+    }
+
+    // From the peak inwards by the backward recurrence, which cancels: each
+    // step's rounding, ε of the term and of the step there, stays in every
+    // later term, scaled by the weights' ratio. The walk carries a bound on
+    // that error in the sum; where it could pass kCancellationBudget of the
+    // sum (in the far tails, where the tail falls steeply inwards), the
+    // far-end walk below serves instead.
+    Sums inner;
+    Walker<kUpper> back = start_walk<kUpper>(peak, peak, peak_j, a, mu, y);
+    double error = 0.0;  // of the current term
+    double summed_error = 0.0;
+    bool done = kUpper && peak_j == 0.0;
+    for (int steps = 1; !done && steps < kMaxSteps; ++steps) {
+        const double before = back.term;
+        const double weight_ratio = kUpper ? back.j / mu : mu / (back.j + 1.0);
+        error = weight_ratio * error + kEpsilon * (std::fabs(back.term) + steps * back.step);
+        back.backward();
+        if (!(back.term > 0.0)) break;
+        back.add(inner, derivatives);
+        summed_error += error;
+        const double total = sums.tail + inner.tail;
+        if (summed_error > kCancellationBudget * total) break;
+        done = (kUpper && back.j == 0.0) || settled(before, back.term, total);
+    }
+    if (done) {
+        sums.tail += inner.tail;
+        sums.front += inner.front;
+        sums.shift += inner.shift;
+        return finish(sums, peak, 1.0);
     }
 
     // From a far end in to the peak.
-    const double reach = std::ceil(kReach * sigma + kReachMargin);
-    double distance = reach;
+    double distance = std::ceil(kReach * sigma + kReachMargin);
     double end = 0.0;
     Component far{};
     for (;;) {
-        end = upper ? std::max(0.0, peak_j - distance) : peak_j + distance;
+        end = kUpper ? std::max(0.0, peak_j - distance) : peak_j + distance;
         if (end == peak_j) return finish(sums, peak, 1.0);
-        far = component(end, a, mu, y, upper);
-        if ((upper && end == 0.0) || term_ratio(far, peak) <= kNegligible) break;
+        far = component(end, a, mu, y, kUpper);
+        if ((kUpper && end == 0.0) || term_ratio(far, peak) <= kNegligible) break;
         distance *= 2.0;
     }
-    Walker in = start_walk(far, peak, end, a, mu, y, upper);
+    Walker<kUpper> in = start_walk<kUpper>(far, peak, end, a, mu, y);
     while (in.j != peak_j) {
-        in.add(sums);
-        in.step();
+        in.add(sums, derivatives);
+        in.forward();
     }
     return finish(sums, peak, 1.0);
 }
 
-MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, double sigma) {
+MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, double sigma,
+                      bool derivatives) {
     const double h = kStep * sigma;
     const Component peak = component(mode, a, mu, y, upper);
     Sums sums;
     auto add = [&](double s) {
         const Component c = component(s, a, mu, y, upper);
         const double term = term_ratio(c, peak);
-        const double front = term * relative(c.front, c.tail);
         sums.tail += term;
-        sums.front += front;
-        sums.shift += front / (a + s);
+        if (derivatives) {
+            const double front = term * relative(c.front, c.tail);
+            sums.front += front;
+            sums.shift += front / (a + s);
+        }
         return term;
     };
     add(mode);
     for (const double direction : {1.0, -1.0}) {
         for (int k = 1; k < kMaxNodes; ++k) {
             const double s = mode + direction * k * h;
-            if (s < 0.0) break;  // never: the peak lies more than 25σ from 0
+            if (s < 0.0) break;  // never: the peak lies more than 100σ from 0
             if (add(s) <= kNegligible * sums.tail) break;
         }
     }
@@ -211,15 +281,16 @@ MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, do
 
 }  // namespace
 
-MixtureTail mixture_tail(double a, double mu, double y, bool upper) noexcept {
+MixtureTail mixture_tail(double a, double mu, double y, bool upper, bool derivatives) noexcept {
     // The peak's j from the quadratic, in the form without cancellation.
     const double b = a + 1.0;
     const double root = upper ? std::hypot(a - 1.0, 2.0 * std::sqrt(mu) * std::sqrt(y + 1.0))
                               : std::hypot(b, 2.0 * std::sqrt(mu) * std::sqrt(y));
     const double mode = std::max(0.0, 0.5 * (root - b));
     const double sigma = 1.0 / std::sqrt(1.0 / (mode + 1.0) + 1.0 / (a + mode));
-    if (sigma >= kQuadratureWidth) return trapezoid(a, mu, y, upper, mode, sigma);
-    return walk(a, mu, y, upper, mode, sigma);
+    if (sigma >= kQuadratureWidth) return trapezoid(a, mu, y, upper, mode, sigma, derivatives);
+    return upper ? walk<true>(a, mu, y, mode, sigma, derivatives)
+                 : walk<false>(a, mu, y, mode, sigma, derivatives);
 }
 
 }  // namespace detail

@@ -21,8 +21,9 @@ struct MixtureTail {
 };
 
 // For finite a > 0, μ > 0 and y > 0. The tail asked for is summed directly;
-// the caller takes the other as 1 minus it only where it is not small.
-MixtureTail mixture_tail(double a, double mu, double y, bool upper) noexcept;
+// the caller takes the other as 1 minus it only where it is not small. front
+// and shift are summed only with derivatives (0 otherwise).
+MixtureTail mixture_tail(double a, double mu, double y, bool upper, bool derivatives) noexcept;
 
 }  // namespace detail
 }  // namespace ChiSquare

@@ -31,7 +31,7 @@ struct TailAt {
 
 // ln(T/s) and its slope at y = x/2 for the tail T asked for.
 TailAt tail_at(double a, double mu, double y, bool upper, double s, double log_s) {
-    const detail::NoncentralTail t = detail::noncentral_tail(a, mu, y);
+    const detail::NoncentralTail t = detail::noncentral_tail(a, mu, y, true);
     double log_tail;
     double tail_over_front;  // T/front, in the exponent where both are tiny
     if (t.upper == upper) {

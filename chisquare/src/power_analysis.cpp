@@ -49,7 +49,7 @@ double noncentral_mu(double c, double df, double power) {
     double high = HUGE_VAL;
     double previous_step = HUGE_VAL;
     for (int i = 0; i < kMaxSteps; ++i) {
-        const detail::NoncentralTail t = detail::noncentral_tail(a, mu, y);
+        const detail::NoncentralTail t = detail::noncentral_tail(a, mu, y, true);
         double tail, log_ratio;
         if (t.upper == upper) {
             tail = t.tail.value();
