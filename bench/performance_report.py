@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Writes docs/performance.md from the JSON output of kestrune_bench.
 
-Usage: performance_report.py RESULTS.json OUTPUT.md [VALUES.txt]
+Usage: performance_report.py RESULTS.json OUTPUT.md [VALUES.txt [NC_VALUES.txt]]
 
 Takes the median over the repetitions of each benchmark's time per call and
 sets each routine beside its Boost.Math counterpart on the same grid; with
 VALUES.txt (the output of full_precision_values) the full-precision section
-also gives both sides' accuracy on its grids (full_precision_report.py).
+also gives both sides' accuracy on its grids (full_precision_report.py), and
+with NC_VALUES.txt (the output of noncentral_values) the noncentral section
+every side's (noncentral_report.py).
 """
 
 import json
@@ -14,6 +16,7 @@ import platform
 import sys
 
 import full_precision_report
+import noncentral_report
 
 # (our benchmark, Boost's benchmark or None, Boost's call, what the grid holds)
 PAIRS = [
@@ -46,6 +49,7 @@ def cpu_model():
 def main():
     results, output = sys.argv[1], sys.argv[2]
     values = sys.argv[3] if len(sys.argv) > 3 else None
+    nc_values = sys.argv[4] if len(sys.argv) > 4 else None
     with open(results) as f:
         data = json.load(f)
     per_call = {}  # run name -> median time per call in ns
@@ -94,6 +98,7 @@ def main():
         out.append(f'- `ProbabilityText` under a microsecond a call: {t:.0f} ns ({met}).')
     out.append('')
     out.extend(full_precision_report.section(per_call, values))
+    out.extend(noncentral_report.section(per_call, nc_values))
     with open(output, 'w') as f:
         f.write('\n'.join(out))
 

@@ -26,6 +26,7 @@ import mpmath
 from mpmath import mp, mpf
 
 import full_precision_accuracy
+import noncentral_accuracy
 
 mp.dps = 40
 DBL_MIN = 2.2250738585072014e-308
@@ -509,6 +510,8 @@ def main():
     family_rows = family.measure(evaluate, parse, relative_error)
     family_plot = 'chi2_upper_error.png'
     extra = family.write_section(family_rows, family_plot, fmt_err, fmt_args, statistics.median)
+    extra += noncentral_accuracy.write_section(
+        noncentral_accuracy.measure(evaluate, parse), fmt_err, fmt_args, statistics.median)
     write_report(rows, os.path.join(outdir, 'accuracy.md'), plot_name, extra)
     plot(evaluator, os.path.join(outdir, plot_name))
     family.plot(evaluate, parse, relative_error, os.path.join(outdir, family_plot))
