@@ -43,7 +43,11 @@ const double kQuadratureWidth = 100.0;  // σ from which the trapezoidal rule se
 const double kStep = 1.0 / 1.5;         // its step in standard deviations
 const int kMaxNodes = 4000;             // far beyond the 30 or so it takes
 const int kMaxSteps = 1000000;          // the walk serves peaks below j = 2e4: never reached
-const double kLargeFactor = 1e300;      // keeps a first step finite near the ends of the doubles
+const double kLargestMode = 1e300;      // beyond it, the normal approximation
+const double kSqrtHalf = 0.70710678118654752440;
+const double kInvSqrtTwoPi = 0.39894228040143267794;
+const double kDirectWeights = 22.0;  // s! is exact in doubles up to here
+const double kLargeFactor = 1e300;   // keeps a first step finite near the ends of the doubles
 
 // v·e^extra with the exponents summed in double-double: rounding their sum
 // to a double would cost its last bit, 1e-13 of the result at an exponent of
@@ -58,9 +62,16 @@ Scaled product(Scaled u, Scaled v) {
     return times_exp({u.mantissa * v.mantissa, u.exponent}, {v.exponent, 0.0});
 }
 
-// e^-μ μ^s / Γ(s + 1) for real s >= 0: Γ's front factor at shape s + 1, over μ.
+// e^-μ μ^s / Γ(s + 1) for real s >= 0: Γ's front factor at shape s + 1, over
+// μ. For small whole s, where the walk starts, directly: μ^s rounds once,
+// s! is exact up to 22.
 Scaled poisson_weight(double s, double mu) {
     if (s == 0.0) return {1.0, -mu};
+    if (s <= kDirectWeights && s == std::floor(s) && mu >= 1e-10 && mu <= 1e10) {
+        double factorial = 1.0;
+        for (int k = 2; k <= static_cast<int>(s); ++k) factorial *= k;
+        return {std::pow(mu, s) / factorial, -mu};
+    }
     const Scaled f = gamma_front_factor(s + 1.0, mu);
     if (mu >= 1e-280) return {f.mantissa / mu, f.exponent};
     return times_exp(f, {-std::log(mu), 0.0});
@@ -94,6 +105,15 @@ double term_ratio(const Component& c, const Component& peak) {
     const DoubleDouble dw = two_sum(c.weight.exponent, -peak.weight.exponent);
     return relative(c.tail, peak.tail, dw) * (c.weight.mantissa / peak.weight.mantissa);
 }
+
+// A peak whose term leaves even the exponent's range (a shape near the
+// largest doubles far from y): the whole tail is 0, with the log -inf.
+bool vanishes(const Component& peak) {
+    return !(peak.weight.exponent > -HUGE_VAL && peak.tail.exponent > -HUGE_VAL &&
+             peak.tail.mantissa > 0.0);
+}
+
+const MixtureTail kVanished = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
 
 // Σ T, Σ front and Σ shift relative to the peak's term w*·T*.
 struct Sums {
@@ -191,7 +211,19 @@ template <bool kUpper>
 MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool derivatives) {
     const double peak_j = std::floor(mode + 0.5);
     const Component peak = component(peak_j, a, mu, y, kUpper);
+    if (vanishes(peak)) return kVanished;
     Sums sums;
+    // Where μy is negligible against a + 1 (x or ncp tiny), P(a + 1, y)/P(a, y)
+    // is about y/(a + 1), so the first term is P: its step d/P, about a/y,
+    // need not even be a double.
+    if (!kUpper && peak_j == 0.0 && mu * y <= kNegligible * (a + 1.0)) {
+        sums.tail = 1.0;
+        if (derivatives) {
+            sums.front = relative(peak.front, peak.tail);
+            sums.shift = sums.front / a;
+        }
+        return finish(sums, peak, 1.0);
+    }
 
     // From the peak outwards, where the tail grows.
     Walker<kUpper> out = start_walk<kUpper>(peak, peak, peak_j, a, mu, y);
@@ -217,8 +249,8 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
     for (int steps = 1; !done && steps < kMaxSteps; ++steps) {
         const double before = back.term;
         const double weight_ratio = kUpper ? back.j / mu : mu / (back.j + 1.0);
-        error = weight_ratio * error + kEpsilon * (std::fabs(back.term) + steps * back.step);
         back.backward();
+        error = weight_ratio * (error + kEpsilon * before) + kEpsilon * steps * back.step;
         if (!(back.term > 0.0)) break;
         back.add(inner, derivatives);
         summed_error += error;
@@ -256,6 +288,7 @@ MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, do
                       bool derivatives) {
     const double h = kStep * sigma;
     const Component peak = component(mode, a, mu, y, upper);
+    if (vanishes(peak)) return kVanished;
     Sums sums;
     auto add = [&](double s) {
         const Component c = component(s, a, mu, y, upper);
@@ -279,6 +312,18 @@ MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, do
     return finish(sums, peak, h);
 }
 
+// Where the peak's j leaves the doubles (μy beyond about 1e600), the normal
+// distribution with the mean 2(a + μ) and variance 4(a + 2μ), in y's units
+// halved: no digits are promised there, only a probability. The moments are
+// taken in quarters so that they stay finite.
+MixtureTail normal_tail(double a, double mu, double y, bool upper) {
+    const double sd = std::sqrt(0.25 * a + 0.5 * mu);  // half the standard deviation of y
+    const double z = (0.5 * y - 0.5 * a - 0.5 * mu) / sd;
+    const double tail = 0.5 * std::erfc((upper ? z : -z) * kSqrtHalf);
+    const double density = kInvSqrtTwoPi * std::exp(-0.5 * z * z) / (2.0 * sd);  // in y
+    return {{tail, 0.0}, {y * density, 0.0}, {density, 0.0}};
+}
+
 }  // namespace
 
 MixtureTail mixture_tail(double a, double mu, double y, bool upper, bool derivatives) noexcept {
@@ -288,6 +333,7 @@ MixtureTail mixture_tail(double a, double mu, double y, bool upper, bool derivat
                               : std::hypot(b, 2.0 * std::sqrt(mu) * std::sqrt(y));
     const double mode = std::max(0.0, 0.5 * (root - b));
     const double sigma = 1.0 / std::sqrt(1.0 / (mode + 1.0) + 1.0 / (a + mode));
+    if (!(mode <= kLargestMode)) return normal_tail(a, mu, y, upper);
     if (sigma >= kQuadratureWidth) return trapezoid(a, mu, y, upper, mode, sigma, derivatives);
     return upper ? walk<true>(a, mu, y, mode, sigma, derivatives)
                  : walk<false>(a, mu, y, mode, sigma, derivatives);

@@ -23,6 +23,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const int kMaxSteps = 100;           // measured: at most about 10 are needed
 const double kSettled = 1e-14;       // a Newton step in ln x this small ends it
 const double kNearTheEnds = 1e-250;  // starts below it (or above its inverse)
+const double kCrawl = 1e-9;          // a step in ln y this small ...
+const double kNearRootLog = 1e-6;    // ... with ln(T/s) this large: bisect instead
 
 struct TailAt {
     double log_ratio;  // ln(T/s)
@@ -53,10 +55,12 @@ double log_tail_at(double a, double mu, double y, bool upper) {
 }
 
 // Patnaik's approximation to the quantile, in y = x/2.
+// Its moments are taken in quarters, which stay finite up to the largest df
+// and ncp.
 double starting_y(double df, double ncp, double s, bool upper) {
-    const double spread = df + 2.0 * ncp;
-    const double c = spread / (df + ncp);
-    const double nu = (df + ncp) * ((df + ncp) / spread);
+    const double mean = 0.25 * df + 0.25 * ncp;
+    const double c = (0.25 * df + 0.5 * ncp) / mean;
+    const double nu = 4.0 * (mean / c);
     const double x = upper ? chi2_upper_quantile(s, nu) : chi2_lower_quantile(s, nu);
     return 0.5 * c * x;
 }
@@ -71,7 +75,9 @@ double noncentral_quantile(double df, double ncp, double s, bool upper) {
     double y = std::min(std::max(starting_y(df, ncp, s, upper), smallest), largest);
     // Where the start lies near the ends of the doubles the root may lie
     // beyond them: say so at once.
-    if (y < kNearTheEnds) {
+    // Below a shape of 1 the lower tail can stay far above s down to the
+    // least double (about e^-μ there for a tiny shape), wherever the start.
+    if (y < kNearTheEnds || (!upper && a < 1.0)) {
         const double at_smallest = log_tail_at(a, mu, smallest, upper) - log_s;
         if (upper ? at_smallest <= 0.0 : at_smallest >= 0.0) return 0.0;
     }
@@ -99,8 +105,13 @@ double noncentral_quantile(double df, double ncp, double s, bool upper) {
         // Above the root of an upper tail, ln Q falls like -y: a step in y
         // itself reaches the root at once where a step in ln y would crawl.
         const double next = upper && du < -0.5 ? y * (1.0 + du) : y * std::exp(du);
-        if (!(next > 0.0 && next >= low && next <= high)) {
-            y = std::exp(0.5 * (std::log(low) + std::log(high)));  // bisect on the log scale
+        // A step that leaves the bracket, or one that hardly moves y far from
+        // the root (where the tail is a step function of y, for d.f. so large
+        // that its spread lies within one ulp), is replaced by bisection.
+        const bool crawling = std::fabs(du) < kCrawl && std::fabs(f) > kNearRootLog;
+        if (crawling || !(next > 0.0 && next >= low && next <= high)) {
+            // Bisect on the log scale.
+            y = std::max(std::exp(0.5 * (std::log(low) + std::log(high))), smallest);
             continue;
         }
         y = next;

@@ -17,9 +17,11 @@ namespace ChiSquare {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const int kMaxSteps = 100;        // measured: at most about 10 are needed
-const double kSettled = 1e-14;    // a Newton step in ln μ this small ends it
-const double kNormalEnd = 1e-15;  // the start's normal point is clamped to [it, 1 - it]
+const int kMaxSteps = 100;         // measured: at most about 10 are needed
+const double kSettled = 1e-14;     // a Newton step in ln μ this small ends it
+const double kCrawl = 1e-9;        // a step in ln μ this small ...
+const double kNearRootLog = 1e-6;  // ... with ln(T/s) this large: bisect instead
+const double kNormalEnd = 1e-15;   // the start's normal point is clamped to [it, 1 - it]
 
 bool valid_probability(double p) {
     return p >= 0.0 && p <= 1.0;
@@ -68,7 +70,8 @@ double noncentral_mu(double c, double df, double power) {
         const double slope = mu * t.shift.value() / tail * (upper ? 1.0 : -1.0);
         const double du = -log_ratio / slope;
         const double next = mu * std::exp(du);
-        if (!(next > low && next < high)) {
+        const bool crawling = std::fabs(du) < kCrawl && std::fabs(log_ratio) > kNearRootLog;
+        if (crawling || !(next > low && next < high)) {
             // Leave the bracket's side: widen or bisect it on the log scale.
             mu = std::isinf(high) ? 4.0 * low : (low == 0.0 ? 0.25 * high : std::sqrt(low * high));
             continue;
