@@ -85,18 +85,30 @@ struct Component {
     Scaled front;
 };
 
-Component component(double s, double a, double mu, double y, bool upper) {
-    const GammaTail t = gamma_tail(a + s, y);
-    const Scaled tail = t.upper == upper ? t.tail : Scaled{1.0 - t.tail.value(), 0.0};
-    return {poisson_weight(s, mu), tail, t.front};
-}
-
 // u/v·e^extra for u/v of moderate size; the exponents' difference is exact.
 double relative(Scaled u, Scaled v, DoubleDouble extra = {0.0, 0.0}) {
     const DoubleDouble e = two_sum(u.exponent, -v.exponent) + extra;
     const double ratio = u.mantissa / v.mantissa;
     if (e.hi < -745.0) return 0.0;
     return ratio * std::exp(std::min(e.hi, 700.0)) * (1.0 + e.lo);
+}
+
+// The shape a + s rounds to b = a + s - r. In the far tails ln T moves by
+// about ln(y/b) per unit of shape, so the rounding r, up to 3e-11 at a
+// shape of 5e5, would cost 1e-12 of the tail: the tail is moved back by
+// r·d ln T/db, the derivative taken as the difference over one unit of
+// shape, ln(1 + f_b/Q_b) for Q and -ln(1 + (P(b - 1) - P(b))/P(b)) for P,
+// whose own error, about r/b, is far below the rounding.
+Component component(double s, double a, double mu, double y, bool upper) {
+    const DoubleDouble shape = two_sum(a, s);
+    const GammaTail t = gamma_tail(shape.hi, y);
+    Scaled tail = t.upper == upper ? t.tail : Scaled{1.0 - t.tail.value(), 0.0};
+    if (shape.lo != 0.0) {
+        const double step = relative(t.front, tail) / (upper ? shape.hi : y);
+        const double slope = upper ? std::log1p(step) : -std::log1p(step);
+        if (std::isfinite(slope)) tail.mantissa *= 1.0 + shape.lo * slope;
+    }
+    return {poisson_weight(s, mu), tail, t.front};
 }
 
 // The term of a component against the peak's, w·T / (w*·T*), with one
@@ -276,17 +288,48 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
         if ((kUpper && end == 0.0) || term_ratio(far, peak) <= kNegligible) break;
         distance *= 2.0;
     }
+    // The walk arrives at the peak, whose term is 1, with the drift of its
+    // hundreds of roundings (3e-14 after 500 steps): dividing it out leaves
+    // the terms near the peak, which carry the sum, as exact as the
+    // outward walk's.
     Walker<kUpper> in = start_walk<kUpper>(far, peak, end, a, mu, y);
+    Sums walked;
     while (in.j != peak_j) {
-        in.add(sums, derivatives);
+        in.add(walked, derivatives);
         in.forward();
     }
+    const double drift = in.term > 0.0 ? 1.0 / in.term : 1.0;
+    sums.tail += walked.tail * drift;
+    sums.front += walked.front * drift;
+    sums.shift += walked.shift * drift;
     return finish(sums, peak, 1.0);
+}
+
+// Where the peak's j leaves the doubles (μy beyond about 1e600), the normal
+// distribution with the mean 2(a + μ) and variance 4(a + 2μ), in y's units
+// halved: no digits are promised there, only a probability. The moments are
+// taken in quarters so that they stay finite.
+MixtureTail normal_tail(double a, double mu, double y, bool upper) {
+    const double sd = std::sqrt(0.25 * a + 0.5 * mu);  // half the standard deviation of y
+    const double z = (0.5 * y - 0.5 * a - 0.5 * mu) / sd;
+    const double tail = 0.5 * std::erfc((upper ? z : -z) * kSqrtHalf);
+    const double density = kInvSqrtTwoPi * std::exp(-0.5 * z * z) / (2.0 * sd);  // in y
+    return {{tail, 0.0}, {y * density, 0.0}, {density, 0.0}};
 }
 
 MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, double sigma,
                       bool derivatives) {
-    const double h = kStep * sigma;
+    // Nodes on a grid of whole numbers (beyond 2^52, of the spacing of the
+    // doubles there), so that they lie exactly evenly spaced: a node off by
+    // ε·j would move the sum by ε·j/σ of itself, 4e-14 at j = 5e5. Where
+    // that spacing nears σ (j beyond 1e30, far tails of x beyond 1e60)
+    // the nodes stay where they round, which leaves the log tail its digits.
+    double h = kStep * sigma;
+    const double unit = mode < 0x1p52 ? 1.0 : std::ldexp(1.0, std::ilogb(mode + 64.0 * h) - 52);
+    if (unit <= 0.125 * h) {
+        h = std::floor(h / unit + 0.5) * unit;
+        mode = std::floor(mode / unit + 0.5) * unit;
+    }
     const Component peak = component(mode, a, mu, y, upper);
     if (vanishes(peak)) return kVanished;
     Sums sums;
@@ -310,18 +353,6 @@ MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, do
         }
     }
     return finish(sums, peak, h);
-}
-
-// Where the peak's j leaves the doubles (μy beyond about 1e600), the normal
-// distribution with the mean 2(a + μ) and variance 4(a + 2μ), in y's units
-// halved: no digits are promised there, only a probability. The moments are
-// taken in quarters so that they stay finite.
-MixtureTail normal_tail(double a, double mu, double y, bool upper) {
-    const double sd = std::sqrt(0.25 * a + 0.5 * mu);  // half the standard deviation of y
-    const double z = (0.5 * y - 0.5 * a - 0.5 * mu) / sd;
-    const double tail = 0.5 * std::erfc((upper ? z : -z) * kSqrtHalf);
-    const double density = kInvSqrtTwoPi * std::exp(-0.5 * z * z) / (2.0 * sd);  // in y
-    return {{tail, 0.0}, {y * density, 0.0}, {density, 0.0}};
 }
 
 }  // namespace
