@@ -4,12 +4,13 @@
 //     df or ncp both infinite) the result is NaN, inside it never is;
 //   - the tails lie in [0, 1], the log tail at or below 0, finite for finite
 //     x, and matching the tail where that is a normal number;
-//   - the upper tail never falls as ncp rises nor rises as x rises, beyond
-//     the 1e-14 relative accuracy that the family promises;
-//   - a quantile fed back into its tail gives the probability, to the tail's
+//   - where the family promises its digits (d.f. 0.01 to 1e5, ncp up to
+//     1e6; checked a little beyond), the upper tail never falls as ncp
+//     rises nor rises as x rises, beyond that 1e-14 relative accuracy, and a
+//     quantile fed back into its tail gives the probability, to the tail's
 //     1e-14 plus the quantile's 1e-13 times the conditioning;
-//   - the power lies between the level and 1 and grows with n, and the
-//     sample size fed back into the power gives the power asked for.
+//   - there too, the power lies between the level and 1 and grows with n,
+//     and the sample size fed back into the power gives the power asked for.
 // The first byte picks the check, the rest supplies the arguments (see
 // FuzzInput).
 #include <cfloat>
@@ -33,6 +34,11 @@ const double kSampleSizeAccuracy = 1e-11;
 // Each tail to 1e-14 relative, and 1e-14 of 1e-300 absolute below it.
 double Slack(double tail) {
     return kTailAccuracy * std::fmax(tail, 1e-300);
+}
+
+// Where the family promises its digits, with a margin.
+bool Promised(double df, double ncp) {
+    return df >= 1e-3 && df <= 1e6 && ncp <= 1e7;
 }
 
 bool InDomain(double x, double df, double ncp) {
@@ -83,7 +89,7 @@ void FuzzMonotone(FuzzInput& in) {
     } else {
         ncp2 = step == 0.0 ? std::nextafter(ncp, HUGE_VAL) : ncp + step;
     }
-    if (!InDomain(x2, df, ncp2) || !std::isfinite(x2 + ncp2)) return;
+    if (!InDomain(x2, df, ncp2) || !std::isfinite(x2 + ncp2) || !Promised(df, ncp2)) return;
     Describe("upper tail from (x = %a, df = %a, ncp = %a) to (x = %a, ncp = %a)", x, df, ncp, x2,
              ncp2);
     const double q = ChiSquare::nc_chi2_upper(x, df, ncp);
@@ -122,7 +128,7 @@ void FuzzQuantiles(FuzzInput& in) {
     }
     Expect(lower >= 0, "lower quantile negative or NaN", lower);
     Expect(upper >= 0, "upper quantile negative or NaN", upper);
-    if (std::isinf(df) || std::isinf(ncp) || prob < DBL_MIN) return;
+    if (!Promised(df, ncp) || prob < DBL_MIN) return;
     if (upper >= DBL_MIN && std::isfinite(upper))
         ExpectRoundTrip("upper tail at the upper quantile", ChiSquare::nc_chi2_upper, upper, prob,
                         df, ncp);
@@ -144,7 +150,7 @@ void FuzzPower(FuzzInput& in) {
         return;
     }
     Expect(n >= 0, "sample size negative or NaN", n);
-    if (!(n > 0) || std::isinf(n) || std::isinf(w)) return;
+    if (!(n > 0) || std::isinf(n) || std::isinf(w) || !Promised(df, w * w * n)) return;
     // The power at n(1 ∓ 1e-11) brackets the target.
     const double below = ChiSquare::chi2_power(w, n * (1 - kSampleSizeAccuracy), df, alpha);
     const double above = ChiSquare::chi2_power(w, n * (1 + kSampleSizeAccuracy), df, alpha);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "double_double.hpp"
 #include "incomplete_gamma_ratio.hpp"
@@ -42,12 +43,12 @@ const double kReachMargin = 5.0;        // ... plus this many terms, for narrow 
 const double kQuadratureWidth = 100.0;  // σ from which the trapezoidal rule serves
 const double kStep = 1.0 / 1.5;         // its step in standard deviations
 const int kMaxNodes = 4000;             // far beyond the 30 or so it takes
-const int kMaxSteps = 1000000;          // the walk serves peaks below j = 2e4: never reached
-const double kLargestMode = 1e300;      // beyond it, the normal approximation
-const double kSqrtHalf = 0.70710678118654752440;
-const double kInvSqrtTwoPi = 0.39894228040143267794;
+const int kMaxSteps = 20000;            // the walk serves peaks below j = 2e4, within 10σ of them
+const double kLargestMode = 1e300;      // beyond it, or from this shape on,
+const double kLargestShape = 0x1p50;    // ... Patnaik's approximation
+const double kSqrtTwoPi = 2.50662827463100050242;
 const double kDirectWeights = 22.0;  // s! is exact in doubles up to here
-const double kLargeFactor = 1e300;   // keeps a first step finite near the ends of the doubles
+const double kLargeFactor = std::numeric_limits<double>::max();  // keeps a first step finite
 
 // v·e^extra with the exponents summed in double-double: rounding their sum
 // to a double would cost its last bit, 1e-13 of the result at an exponent of
@@ -58,8 +59,13 @@ Scaled times_exp(Scaled v, DoubleDouble extra) {
     return {v.mantissa * (std::fabs(e.lo) < 1e-5 ? 1.0 + e.lo : std::exp(e.lo)), e.hi};
 }
 
+// u·v; mantissas that would leave the doubles together go into the exponent.
 Scaled product(Scaled u, Scaled v) {
-    return times_exp({u.mantissa * v.mantissa, u.exponent}, {v.exponent, 0.0});
+    const double m = u.mantissa * v.mantissa;
+    if (m >= std::numeric_limits<double>::min() && m < HUGE_VAL)
+        return times_exp({m, u.exponent}, {v.exponent, 0.0});
+    const DoubleDouble logs = two_sum(std::log(u.mantissa), std::log(v.mantissa));
+    return times_exp({1.0, u.exponent}, DoubleDouble{v.exponent, 0.0} + logs);
 }
 
 // e^-μ μ^s / Γ(s + 1) for real s >= 0: Γ's front factor at shape s + 1, over
@@ -123,6 +129,14 @@ double term_ratio(const Component& c, const Component& peak) {
 bool vanishes(const Component& peak) {
     return !(peak.weight.exponent > -HUGE_VAL && peak.tail.exponent > -HUGE_VAL &&
              peak.tail.mantissa > 0.0);
+}
+
+// Exponents beyond 2^50 (x or ncp beyond about 1e15 in the far tails) keep no
+// ratio between neighbouring terms, only their logarithms: there Laplace's
+// σ√(2π) times the peak's term gives the log tail, whose goal, 1e-14 of
+// itself, is then thousands.
+bool beyond_ratios(const Component& peak) {
+    return std::fabs(peak.tail.exponent) + std::fabs(peak.weight.exponent) >= 0x1p50;
 }
 
 const MixtureTail kVanished = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
@@ -207,16 +221,24 @@ Walker<kUpper> start_walk(const Component& c, const Component& peak, double j, d
     return {a, mu, y, mu * y, j, term, term * step_over_tail};
 }
 
-MixtureTail finish(const Sums& sums, const Component& peak, double scale) {
+MixtureTail finish(Sums sums, const Component& peak, double scale) {
+    // Exponents beyond about 2^50 keep no ratio between neighbouring central
+    // tails, only their logarithms; should a walk or the rule run off there,
+    // the peak's term alone still gives the log tail its digits.
+    if (!(sums.tail > 0.0 && sums.tail < HUGE_VAL)) sums = {1.0, 0.0, 0.0};  // and the empty sums
     const Scaled anchor = product(peak.weight, peak.tail);
-    auto times = [&](double v) { return Scaled{anchor.mantissa * v * scale, anchor.exponent}; };
+    auto times = [&](double v) { return product(anchor, {v * scale, 0.0}); };
     return {times(sums.tail), times(sums.front), times(sums.shift)};
 }
 
 // Past the peak the terms fall at least geometrically by r = after/before:
-// the rest is at most after/(1 - r). Written without dividing.
+// the rest is at most after/(1 - r). Written without dividing while the
+// product stays within the doubles (relative to the peak's term, which the
+// first term of a tiny shape's Q is not, the terms can pass 1e200).
 bool settled(double before, double after, double sum) {
-    return after < before && after * before <= kSumTolerance * sum * (before - after);
+    if (!(after < before)) return false;
+    if (before < 1e150) return after * before <= kSumTolerance * sum * (before - after);
+    return after <= kSumTolerance * sum * (1.0 - after / before);
 }
 
 template <bool kUpper>
@@ -225,6 +247,7 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
     const Component peak = component(peak_j, a, mu, y, kUpper);
     if (vanishes(peak)) return kVanished;
     Sums sums;
+    if (beyond_ratios(peak)) return finish(sums, peak, std::max(sigma, 1.0) * kSqrtTwoPi);
     // Where μy is negligible against a + 1 (x or ncp tiny), P(a + 1, y)/P(a, y)
     // is about y/(a + 1), so the first term is P: its step d/P, about a/y,
     // need not even be a double.
@@ -244,7 +267,9 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
         if (!kUpper && out.j == 0.0) break;
         const double before = out.term;
         out.forward();
-        if (settled(before, out.term, sums.tail)) break;
+        // (A term that is not a number comes only from ratios beyond the
+        // doubles, with subnormal shapes or μ: what is summed stands.)
+        if (!(out.term < HUGE_VAL) || settled(before, out.term, sums.tail)) break;
     }
 
     // From the peak inwards by the backward recurrence, which cancels: each
@@ -263,11 +288,11 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
         const double weight_ratio = kUpper ? back.j / mu : mu / (back.j + 1.0);
         back.backward();
         error = weight_ratio * (error + kEpsilon * before) + kEpsilon * steps * back.step;
-        if (!(back.term > 0.0)) break;
+        if (!(back.term > 0.0 && back.term < HUGE_VAL)) break;
         back.add(inner, derivatives);
         summed_error += error;
         const double total = sums.tail + inner.tail;
-        if (summed_error > kCancellationBudget * total) break;
+        if (!(summed_error <= kCancellationBudget * total)) break;
         done = (kUpper && back.j == 0.0) || settled(before, back.term, total);
     }
     if (done) {
@@ -294,27 +319,35 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
     // outward walk's.
     Walker<kUpper> in = start_walk<kUpper>(far, peak, end, a, mu, y);
     Sums walked;
-    while (in.j != peak_j) {
+    while (in.j != peak_j && in.term < HUGE_VAL) {
         in.add(walked, derivatives);
         in.forward();
     }
-    const double drift = in.term > 0.0 ? 1.0 / in.term : 1.0;
+    // (Near the ends of the doubles, where a walk may arrive anywhere, it is
+    // left as it is.)
+    const double drift = in.term > 0.5 && in.term < 2.0 ? 1.0 / in.term : 1.0;
     sums.tail += walked.tail * drift;
     sums.front += walked.front * drift;
     sums.shift += walked.shift * drift;
     return finish(sums, peak, 1.0);
 }
 
-// Where the peak's j leaves the doubles (μy beyond about 1e600), the normal
-// distribution with the mean 2(a + μ) and variance 4(a + 2μ), in y's units
-// halved: no digits are promised there, only a probability. The moments are
-// taken in quarters so that they stay finite.
-MixtureTail normal_tail(double a, double mu, double y, bool upper) {
-    const double sd = std::sqrt(0.25 * a + 0.5 * mu);  // half the standard deviation of y
-    const double z = (0.5 * y - 0.5 * a - 0.5 * mu) / sd;
-    const double tail = 0.5 * std::erfc((upper ? z : -z) * kSqrtHalf);
-    const double density = kInvSqrtTwoPi * std::exp(-0.5 * z * z) / (2.0 * sd);  // in y
-    return {{tail, 0.0}, {y * density, 0.0}, {density, 0.0}};
+// Where the mixture cannot be resolved in doubles (a shape from 2^50 on, where
+// a + j no longer moves by whole units, or a peak beyond j = 1e300, μy beyond
+// about 1e600), Patnaik's two-moment approximation: y/c is gamma with shape
+// (a + μ)²/(a + 2μ), c = (a + 2μ)/(a + μ) (P. B. Patnaik, Biometrika 36,
+// 1949). It keeps the mean, the variance and the tails' order of magnitude, no
+// digits beyond. The moments are taken in quarters so that they stay finite.
+MixtureTail matched_gamma_tail(double a, double mu, double y, bool upper) {
+    const double quarter = 0.25 * a + 0.25 * mu;
+    const double ratio = quarter / (0.25 * a + 0.5 * mu);  // 1/c, in [1/2, 1]
+    const double shape = std::min(4.0 * quarter * ratio, std::numeric_limits<double>::max());
+    const double z = y * ratio;
+    if (!(z > 0.0)) return {{upper ? 1.0 : 0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+    const GammaTail t = gamma_tail(shape, z);
+    const Scaled tail = t.upper == upper ? t.tail : Scaled{1.0 - t.tail.value(), 0.0};
+    // front = y·dP/dy is the gamma's own; dQ/dμ about the density in y.
+    return {tail, t.front, {t.front.mantissa / y, t.front.exponent}};
 }
 
 MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, double sigma,
@@ -333,6 +366,10 @@ MixtureTail trapezoid(double a, double mu, double y, bool upper, double mode, do
     const Component peak = component(mode, a, mu, y, upper);
     if (vanishes(peak)) return kVanished;
     Sums sums;
+    // Where the doubles cannot space nodes within the peak (j beyond 1e32),
+    // likewise.
+    if (mode + h == mode || beyond_ratios(peak))
+        return finish(sums, peak, std::max(sigma, 1.0) * kSqrtTwoPi);
     auto add = [&](double s) {
         const Component c = component(s, a, mu, y, upper);
         const double term = term_ratio(c, peak);
@@ -364,7 +401,7 @@ MixtureTail mixture_tail(double a, double mu, double y, bool upper, bool derivat
                               : std::hypot(b, 2.0 * std::sqrt(mu) * std::sqrt(y));
     const double mode = std::max(0.0, 0.5 * (root - b));
     const double sigma = 1.0 / std::sqrt(1.0 / (mode + 1.0) + 1.0 / (a + mode));
-    if (!(mode <= kLargestMode)) return normal_tail(a, mu, y, upper);
+    if (!(mode <= kLargestMode) || a >= kLargestShape) return matched_gamma_tail(a, mu, y, upper);
     if (sigma >= kQuadratureWidth) return trapezoid(a, mu, y, upper, mode, sigma, derivatives);
     return upper ? walk<true>(a, mu, y, mode, sigma, derivatives)
                  : walk<false>(a, mu, y, mode, sigma, derivatives);

@@ -20,7 +20,8 @@ namespace ChiSquare {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const int kMaxSteps = 100;           // measured: at most about 10 are needed
+const int kMaxSteps =
+    300;  // at most about 10 Newton steps; bisection over the doubles takes 70 more
 const double kSettled = 1e-14;       // a Newton step in ln x this small ends it
 const double kNearTheEnds = 1e-250;  // starts below it (or above its inverse)
 const double kCrawl = 1e-9;          // a step in ln y this small ...
@@ -108,10 +109,18 @@ double noncentral_quantile(double df, double ncp, double s, bool upper) {
         // A step that leaves the bracket, or one that hardly moves y far from
         // the root (where the tail is a step function of y, for d.f. so large
         // that its spread lies within one ulp), is replaced by bisection.
-        const bool crawling = std::fabs(du) < kCrawl && std::fabs(f) > kNearRootLog;
+        // So is one that shrinks by less than half once both sides of the
+        // root are known, which Newton's steps do only far from it.
+        const bool crawling = std::fabs(f) > kNearRootLog &&
+                              (std::fabs(du) < kCrawl || (low > smallest && high < largest &&
+                                                          std::fabs(du) > 0.5 * previous_step));
         if (crawling || !(next > 0.0 && next >= low && next <= high)) {
-            // Bisect on the log scale.
-            y = std::max(std::exp(0.5 * (std::log(low) + std::log(high))), smallest);
+            // Bisect, on the log scale while the bracket spans more than a
+            // factor 2 (ln y has too few digits to halve a narrow one).
+            y = high < 2.0 * low
+                    ? low + 0.5 * (high - low)
+                    : std::max(std::exp(0.5 * (std::log(low) + std::log(high))), smallest);
+            previous_step = HUGE_VAL;
             continue;
         }
         y = next;

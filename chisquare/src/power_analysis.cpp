@@ -17,7 +17,8 @@ namespace ChiSquare {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const int kMaxSteps = 100;         // measured: at most about 10 are needed
+const int kMaxSteps =
+    300;  // at most about 10 Newton steps; bisection over the doubles takes 70 more
 const double kSettled = 1e-14;     // a Newton step in ln μ this small ends it
 const double kCrawl = 1e-9;        // a step in ln μ this small ...
 const double kNearRootLog = 1e-6;  // ... with ln(T/s) this large: bisect instead
@@ -70,10 +71,18 @@ double noncentral_mu(double c, double df, double power) {
         const double slope = mu * t.shift.value() / tail * (upper ? 1.0 : -1.0);
         const double du = -log_ratio / slope;
         const double next = mu * std::exp(du);
-        const bool crawling = std::fabs(du) < kCrawl && std::fabs(log_ratio) > kNearRootLog;
+        // So is one that shrinks by less than half once both sides of the
+        // root are known, which Newton's steps do only far from it.
+        const bool crawling = std::fabs(log_ratio) > kNearRootLog &&
+                              (std::fabs(du) < kCrawl || (low > 0.0 && high < HUGE_VAL &&
+                                                          std::fabs(du) > 0.5 * previous_step));
         if (crawling || !(next > low && next < high)) {
             // Leave the bracket's side: widen or bisect it on the log scale.
-            mu = std::isinf(high) ? 4.0 * low : (low == 0.0 ? 0.25 * high : std::sqrt(low * high));
+            mu = std::isinf(high)   ? 4.0 * low
+                 : low == 0.0       ? 0.25 * high
+                 : high < 2.0 * low ? low + 0.5 * (high - low)
+                                    : std::sqrt(low) * std::sqrt(high);
+            previous_step = HUGE_VAL;
             continue;
         }
         mu = next;

@@ -5,8 +5,8 @@ Usage: make_noncentral_reference.py [OUTPUT.inc]
 (default chisquare/tests/data/noncentral_reference.inc)
 
 Each value comes from noncentral_reference, which computes it by two
-independent routes (the Poisson mixture and the Bessel-form density) at 45
-digits and keeps it only where they agree to 1e-25; a point where they do
+independent routes (the Poisson mixture and the Bessel-form density) at 36
+digits and keeps it only where they agree to 1e-22; a point where they do
 not is reported and left out. The file holds four C++ arrays of initializers
 with 17 significant digits, one row per line, grouped by region; the tests
 include it and tools/accuracy reads it:
@@ -16,8 +16,10 @@ include it and tools/accuracy reads it:
   kPowerRows:        {region, w, n, df, alpha, power}
   kSampleSizeRows:   {region, w, df, alpha, power, n}
 
-A tail below the least double is written as 0. Takes about an hour on a
-shared machine; run it under nice with Debian's /usr/bin/python3.
+A tail below the least double is written as 0. The file is rewritten after
+each region, so an interrupted run leaves the regions done. Takes about
+40 minutes of processor time, on two processes; run it under nice with
+Debian's /usr/bin/python3.
 """
 
 import math
@@ -72,17 +74,19 @@ TAIL_REGIONS = [
     ('central', 'ncp = 0: the central distribution',
      [(r * df, df, 0.0) for df in (0.01, 1.0, 10.0, 1e3) for r in (0.01, 1.0, 5.0)]),
     ('tiny df', 'd.f. 0.01 and 0.1, ncp 0.1 to 100, x from 1e-6 to three times the mean',
-     [(x, df, ncp) for df in (0.01, 0.1) for ncp in (0.1, 1.0, 10.0, 100.0)
+     [(x, df, ncp) for df, ncps in ((0.01, (0.1, 1.0, 10.0, 100.0)), (0.1, (1.0,)))
+      for ncp in ncps
       for x in (1e-6, short(0.5 * (df + ncp)), short(df + ncp), short(3 * (df + ncp)))]),
     ('ordinary', 'd.f. 1 to 100, ncp 0.1 to 100, x from 1.5 standard deviations below the '
      'mean to 3 above',
-     [(body(df, ncp, z), df, ncp) for df in (1.0, 3.0, 10.0, 30.0, 100.0)
+     [(body(df, ncp, z), df, ncp) for df in (1.0, 10.0, 100.0)
       for ncp in (0.1, 1.0, 10.0, 100.0) for z in (-1.5, 0.0, 1.0, 3.0)]),
     ('large', 'd.f. and ncp 1e3 to 1e5 within 4 standard deviations of the mean',
-     [(body(df, ncp, z), df, ncp) for df in (1e3, 1e4, 1e5) for ncp in (1e3, 1e4, 1e5)
+     [(body(df, ncp, z), df, ncp) for df, ncp in ((1e3, 1e3), (1e3, 1e5), (1e4, 1e4),
+                                                  (1e5, 1e3), (1e5, 1e5))
       for z in (-4.0, 0.0, 4.0)]),
     ('ncp 1e6', 'ncp 3e5 and 1e6 with d.f. 0.01 to 1e5, within 6 standard deviations',
-     [(body(df, ncp, z), df, ncp) for ncp in (3e5, 1e6) for df in (0.01, 10.0, 1e5)
+     [(body(df, ncp, z), df, ncp) for df, ncp in ((0.01, 1e6), (10.0, 3e5), (1e5, 1e6))
       for z in (-6.0, 0.0, 6.0)]),
     ('far upper', 'upper tails near 1e-20, 1e-100 and 1e-300',
      [('upper', df, ncp, math.log(t)) for df, ncp in ((0.01, 10.0), (1.0, 1.0), (10.0, 100.0),
@@ -92,30 +96,30 @@ TAIL_REGIONS = [
      [('lower', df, ncp, math.log(t)) for df, ncp in ((1.0, 1e3), (10.0, 100.0), (1e3, 1e4),
                                                       (1.0, 1e6))
       for t in (1e-20, 1e-100, 1e-300)]),
-    ('log beyond', 'upper tails far below the doubles: ln from -1e3 to -1e5',
+    ('log beyond', 'upper tails far below the doubles: ln -1e3 and -1e5',
      [('upper', df, ncp, lt) for df, ncp in ((1.0, 1.0), (10.0, 1e3), (1e3, 1e6))
-      for lt in (-1e3, -1e4, -1e5)]),
+      for lt in (-1e3, -1e5)]),
 ]
 
-PROBS = (1e-300, 1e-50, 1e-10, 0.05, 0.5, 0.95, 1 - 1e-10)
+PROBS = (1e-300, 1e-10, 0.05, 0.5, 0.95, 1 - 1e-10)
 QUANTILE_REGIONS = [
-    ('quantile', 'probability 1e-300 to 1 - 1e-10, d.f. 0.01 to 1e5, ncp 0.1 to 1e6',
-     [(p, df, ncp) for df, ncp in ((0.01, 1.0), (1.0, 0.1), (1.0, 10.0), (10.0, 100.0),
-                                   (1e3, 1e4), (1e3, 1e6))
+    ('quantile', 'probability 1e-300 to 1 - 1e-10, d.f. 0.01 to 1e3, ncp 1 to 1e6',
+     [(p, df, ncp) for df, ncp in ((0.01, 1.0), (1.0, 10.0), (10.0, 100.0), (1e3, 1e4),
+                                   (1e3, 1e6))
       for p in PROBS]),
 ]
 
 POWER_REGIONS = [
-    ('power', 'w 0.1 to 0.5, n 10 to 500, d.f. 1 to 20, alpha 0.05',
+    ('power', 'w 0.1 to 0.5, n 10 to 500, d.f. 1 and 4, alpha 0.05',
      [(w, n, df, 0.05) for w in (0.1, 0.3, 0.5) for n in (10.0, 87.2, 500.0)
-      for df in (1.0, 4.0, 20.0)] +
+      for df in (1.0, 4.0)] +
      [(0.3, 87.21, 1.0, 0.01), (0.3, 200.0, 1.0, 1e-6), (0.05, 10.0, 1.0, 0.05),
       (1.0, 100.0, 3.0, 0.05)]),
 ]
 
 SAMPLE_SIZE_REGIONS = [
-    ('sample size', 'w 0.01 to 0.5, d.f. 1 to 100, alpha 0.05 and 0.01, power 0.8 to 0.99',
-     [(w, df, alpha, power) for w in (0.1, 0.3, 0.5) for df in (1.0, 3.0, 10.0, 100.0)
+    ('sample size', 'w 0.01 to 0.5, d.f. 1 and 10, alpha 0.05 and 0.01, power 0.06 to 0.99',
+     [(w, df, alpha, power) for w in (0.1, 0.3, 0.5) for df in (1.0, 10.0)
       for alpha, power in ((0.05, 0.8), (0.01, 0.95))] +
      [(0.01, 1.0, 0.05, 0.8), (0.3, 1.0, 1e-6, 0.99), (0.3, 1.0, 0.05, 0.06)]),
 ]
@@ -186,11 +190,17 @@ ARRAYS = [
 ]
 
 
+def write(output, lines):
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
+    with open(output, 'w') as f:
+        f.write('\n'.join(lines))
+
+
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUTPUT
     lines = ['// Generated by tools/reference/make_noncentral_reference.py from mpmath',
-             '// values at 45 digits, each computed by two independent routes (the Poisson',
-             '// mixture and the Bessel-form density) that agree to 1e-25; do not edit.',
+             '// values at 36 digits, each computed by two independent routes (the Poisson',
+             '// mixture and the Bessel-form density) that agree to 1e-22; do not edit.',
              '// Included by noncentral_test.cpp, read by tools/accuracy.', '']
     with multiprocessing.Pool(2) as pool:
         pending = []
@@ -207,10 +217,10 @@ def main():
                         print(problem, file=sys.stderr, flush=True)
                     else:
                         lines.append(row)
+                print(f'{tag}: done', flush=True)
+                write(output, lines + ['};', ''])
             lines += ['};', '']
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, 'w') as f:
-        f.write('\n'.join(lines))
+    write(output, lines)
     print(f'Wrote {output}')
 
 

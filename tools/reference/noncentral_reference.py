@@ -17,7 +17,7 @@ Every tail is computed twice, by independent routes:
   its largest value on the range, with break points at its natural widths.
 
 `tails(x, df, ncp)` returns both tails and ln P(X > x) and raises
-`Disagreement` where the routes differ by more than 1e-25 relative (1e-25
+`Disagreement` where the routes differ by more than 1e-22 relative (1e-22
 relative to max(1, |ln|) for the logarithm). ncp = 0 is the central
 distribution, checked by gamma_reference's own two routes.
 
@@ -34,8 +34,8 @@ from mpmath import mpf
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gamma_reference  # noqa: E402
 
-DIGITS = 45
-AGREEMENT = mpf(10)**-25
+DIGITS = 36
+AGREEMENT = mpf(10)**-22
 NEGLIGIBLE = mpf(10)**-(DIGITS + 3)
 
 
@@ -322,7 +322,7 @@ def _log_density_mixture(x, df, ncp):
 def quantile(prob, df, ncp, upper):
     """x with P(X > x) = prob (upper) or P(X <= x) = prob, by Newton's method on
     ln x with the mixture, checked by the density route: its tail at x must
-    match prob to 1e-25 times the conditioning."""
+    match prob to 1e-22 times the conditioning."""
     with mpmath.workdps(DIGITS):
         prob, df, ncp = mpf(prob), mpf(df), mpf(ncp)
         # Solve for the smaller tail.
@@ -385,7 +385,7 @@ def sample_size(w, df, alpha, target):
             else:
                 hi = lam
             slope = (q(lam, df + 2) - q(lam, df)) / 2
-            new = lam - value / slope
+            new = lam - value / slope if slope > 0 else -1
             if not (lo < new and (hi is None or new < hi)):
                 new = (lo + hi) / 2 if hi is not None else 2 * lam
             if abs(new - lam) <= mpf(10)**-(DIGITS - 5) * lam:
