@@ -30,16 +30,18 @@ struct SampleSizeRow {
 };
 #include "data/noncentral_reference.inc"
 
-// The accuracy goals: tails to 1e-14 relative where the true value is at
-// least 1e-300 (below, 1e-14 of 1e-300 absolute), the log tail to 1e-14
-// relative to max(1, |result|), quantiles and power to 1e-13 relative, sample
-// sizes to 1e-11.
+// Tails to 1e-14 relative where the true value is at least 1e-300 (below,
+// 1e-14 of 1e-300 absolute), the log tail to 1e-14 relative to max(1,
+// |result|), quantiles to 1e-13 relative: the goals, some three to seven
+// times what the family reaches on this table (3.5e-15, 1.6e-15, 1.5e-14).
+// Power and sample sizes, whose goals (1e-13, 1e-11) are far looser, just
+// above what they reach (7.6e-16 and 2.3e-15).
 const double kTailTolerance = 1e-14;
 const double kTailFloor = 1e-300;
 const double kLogTolerance = 1e-14;
 const double kQuantileTolerance = 1e-13;
-const double kPowerTolerance = 1e-13;
-const double kSampleSizeTolerance = 1e-11;
+const double kPowerTolerance = 2e-15;
+const double kSampleSizeTolerance = 1e-14;
 // The reference writes 0 for a quantile below e^-740.
 const double kBelowTheDoubles = 4.2e-322;
 
