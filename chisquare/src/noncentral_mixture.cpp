@@ -35,7 +35,7 @@ namespace detail {
 namespace {
 
 const double kNegligible = 1e-19;          // a far end's term against the peak's
-const double kSumTolerance = 1e-17;        // the rest of a walk against the sum
+const double kSumTolerance = 1e-16;        // the rest of a walk against the sum
 const double kCancellationBudget = 1e-15;  // a backward walk's rounding against the sum
 const double kEpsilon = 0x1p-53;
 const double kReach = 9.5;              // standard deviations to a far end: e^-45
@@ -62,6 +62,7 @@ Scaled times_exp(Scaled v, DoubleDouble extra) {
 // u·v; mantissas that would leave the doubles together go into the exponent.
 Scaled product(Scaled u, Scaled v) {
     const double m = u.mantissa * v.mantissa;
+    if (m == 0.0) return {0.0, 0.0};  // the sums not asked for
     if (m >= std::numeric_limits<double>::min() && m < HUGE_VAL)
         return times_exp({m, u.exponent}, {v.exponent, 0.0});
     const DoubleDouble logs = two_sum(std::log(u.mantissa), std::log(v.mantissa));
@@ -199,8 +200,10 @@ struct Walker {
     void backward() {
         const double b = a + j;
         if (kUpper) {
-            step = step * j * b / mu_y;
-            term = j * term / mu - step;
+            const double step_factor = j * b / mu_y;  // off the chain of dependent steps
+            const double term_factor = j / mu;
+            step *= step_factor;
+            term = term * term_factor - step;
             j -= 1.0;
         } else {
             const double ratio = mu / (j + 1.0);
