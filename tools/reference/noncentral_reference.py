@@ -256,6 +256,16 @@ def _agree(u, v):
     return abs(u - v) <= AGREEMENT * max(mpf(1), abs(u))
 
 
+def _from_smaller(log_p, log_q):
+    """Tails with the larger tail taken from the smaller, whose digits the
+    routes hold."""
+    if log_p < log_q:
+        log_q = mpmath.log1p(-mpmath.exp(log_p))
+    else:
+        log_p = mpmath.log1p(-mpmath.exp(log_q))
+    return Tails(log_p, log_q)
+
+
 def tails(x, df, ncp):
     """Tails of the noncentral chi-square at doubles x > 0, df > 0, ncp >= 0."""
     with mpmath.workdps(DIGITS):
@@ -271,13 +281,7 @@ def tails(x, df, ncp):
                 raise Disagreement(f'{name}(x = {x}, df = {df}, ncp = {ncp}): '
                                    f'{mpmath.nstr(u, 30)} by the mixture, '
                                    f'{mpmath.nstr(v, 30)} by the density')
-        log_p, log_q = first
-        # The larger tail from the smaller, whose digits both routes hold.
-        if log_p < log_q:
-            log_q = mpmath.log1p(-mpmath.exp(log_p))
-        else:
-            log_p = mpmath.log1p(-mpmath.exp(log_q))
-        return Tails(log_p, log_q)
+        return _from_smaller(*first)
 
 
 def quick_tails(x, df, ncp):
@@ -288,12 +292,7 @@ def quick_tails(x, df, ncp):
             t = gamma_reference.quick_tails(df / 2, x / 2)
             return Tails(t.log_p, t.log_q)
         a, mu, y = df / 2, ncp / 2, x / 2
-        log_p, log_q = _log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True)
-        if log_p < log_q:
-            log_q = mpmath.log1p(-mpmath.exp(log_p))
-        else:
-            log_p = mpmath.log1p(-mpmath.exp(log_q))
-        return Tails(log_p, log_q)
+        return _from_smaller(_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
 
 
 def _log_tail_mixture(x, df, ncp, upper):
