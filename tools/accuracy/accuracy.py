@@ -10,7 +10,8 @@ mpmath at 40 significant digits, and writes OUTPUT_DIR/accuracy.md (largest
 and median relative error per region, and where a routine raises) and
 OUTPUT_DIR/prob_chi2_error.png (the relative error of prob_chi2 over value
 and degrees of freedom, raising points marked); the full-precision family
-(full_precision_accuracy.py) likewise, with OUTPUT_DIR/chi2_upper_error.png.
+(full_precision_accuracy.py) likewise, with OUTPUT_DIR/chi2_upper_error.png;
+and the noncentral family against its tests' table (noncentral_accuracy.py).
 
 Needs Debian's python3-mpmath and python3-matplotlib: run it with
 /usr/bin/python3.
