@@ -150,7 +150,11 @@ void FuzzPower(FuzzInput& in) {
         return;
     }
     Expect(n >= 0, "sample size negative or NaN", n);
-    if (!(n > 0) || std::isinf(n) || std::isinf(w) || !Promised(df, w * w * n)) return;
+    // Where the critical value underflows to 0 (d.f. 0.002 at alpha 0.9 puts
+    // it near 1e-1000) every n > 0 has power 1: no n in between to find.
+    if (!(n > 0) || std::isinf(n) || std::isinf(w) || !Promised(df, w * w * n) ||
+        !(ChiSquare::chi2_upper_quantile(alpha, df) >= DBL_MIN))
+        return;
     // The power at n(1 ∓ 1e-11) brackets the target.
     const double below = ChiSquare::chi2_power(w, n * (1 - kSampleSizeAccuracy), df, alpha);
     const double above = ChiSquare::chi2_power(w, n * (1 + kSampleSizeAccuracy), df, alpha);

@@ -113,7 +113,12 @@ Component component(double s, double a, double mu, double y, bool upper) {
     if (shape.lo != 0.0) {
         const double step = relative(t.front, tail) / (upper ? shape.hi : y);
         const double slope = upper ? std::log1p(step) : -std::log1p(step);
-        if (std::isfinite(slope)) tail.mantissa *= 1.0 + shape.lo * slope;
+        const double shift = shape.lo * slope;  // beyond 1e-3 only for shapes past 1e13
+        if (std::fabs(shift) < 1e-3) {
+            tail.mantissa *= 1.0 + shift;
+        } else if (std::isfinite(shift)) {
+            tail.exponent += shift;
+        }
     }
     return {poisson_weight(s, mu), tail, t.front};
 }

@@ -73,7 +73,8 @@ double noncentral_quantile(double df, double ncp, double s, bool upper) {
     const double log_s = std::log(s);
     const double smallest = std::numeric_limits<double>::denorm_min();
     const double largest = std::numeric_limits<double>::max();
-    double y = std::min(std::max(starting_y(df, ncp, s, upper), smallest), largest);
+    const double start = starting_y(df, ncp, s, upper);  // NaN where the moments underflow
+    double y = start > 0.0 ? std::min(start, largest) : 1.0;
     // Where the start lies near the ends of the doubles the root may lie
     // beyond them: say so at once.
     // Below a shape of 1 the lower tail can stay far above s down to the
