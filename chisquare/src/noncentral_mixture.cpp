@@ -5,9 +5,12 @@
 //     Q(b + 1, y) = Q(b, y) + y^b e^-y / Γ(b + 1) and
 //     P(b - 1, y) = P(b, y) + y^(b-1) e^-y / Γ(b), always in the direction
 //     in which the tail grows, so that no step cancels. From the peak of the
-//     terms the walk runs outwards in that direction; on the other side it
-//     starts at a far end, where the term is negligible, and runs in to the
-//     peak. Term and tail move as ratios, free of the doubles' range;
+//     terms the walk runs outwards in that direction. On the other side the
+//     same recurrence run backwards cancels; it serves while a bound on its
+//     rounding stays below 1e-15 of the sum (near the body), and otherwise
+//     a walk starts at a far end, where the term is negligible, and runs in
+//     to the peak. The terms, relative to the peak's, stay within the
+//     doubles wherever the tails and weights alone would not;
 //   - where the terms spread over many j (from 100 standard deviations on),
 //     the trapezoidal rule over a real j at a step of two thirds of a
 //     standard deviation. The terms are an analytic function of j, so the rule
