@@ -215,4 +215,40 @@ TEST(PowerAnalysisContract, DomainAndLimits) {
     EXPECT_EQ(chi2_sample_size(kInf, 1, 0.05, 0.8), 0.0);
 }
 
+// ---- Fuzz finds (seeds in fuzz/corpus/noncentral) ---------------------------------
+
+// As d.f. falls to 0 the tails tend to a limit: a first step of the walk once
+// clamped at 1e300 gave 0.116 instead of 0.128 for d.f. below 1e-200, and a
+// stop test overflowed.
+TEST(NoncentralRegression, TinyDegreesOfFreedomReachTheirLimit) {
+    const double limit = nc_chi2_upper(0.32, 1e-100, 0.32);
+    for (const double df : {1e-300, 1e-250, 1e-200}) {
+        EXPECT_TRUE(Within("nc_chi2_upper", nc_chi2_upper(0.32, df, 0.32), limit, limit, 1e-15))
+            << "df = " << df;
+    }
+}
+
+// Subnormal x gave NaN; a tiny d.f. puts the lower quantile of 1e-10 below
+// the doubles, where it is 0, not a number near 1e-306.
+TEST(NoncentralRegression, SubnormalValuesAndQuantiles) {
+    for (const double x : {1e-323, 1e-310}) {
+        const double lower = nc_chi2_lower(x, 0.01, 1);
+        EXPECT_TRUE(lower > 0 && lower < nc_chi2_lower(1e-300, 0.01, 1)) << "x = " << x;
+    }
+    EXPECT_EQ(nc_chi2_lower_quantile(1e-10, 0.01, 1), 0.0);
+    EXPECT_EQ(nc_chi2_lower_quantile(1e-300, 0.01, 1), 0.0);
+}
+
+// Near the ends of the doubles: NaN, -inf logs and quantiles far from the
+// step of a distribution narrower than one ulp.
+TEST(NoncentralRegression, EndsOfTheDoubles) {
+    EXPECT_EQ(nc_chi2_lower(1e284, 1.1e308, 82.7), 0.0);
+    // ln Q is about -x/2 when x dwarfs the noncentrality.
+    const double x = 1.6e37;
+    EXPECT_TRUE(Within("log_nc_chi2_upper", log_nc_chi2_upper(x, 425, 1), -x / 2, x / 2, 1e-14));
+    const double upper = nc_chi2_upper(1e308, 5.6e-309, 5.6e-309);
+    EXPECT_TRUE(upper >= 0 && upper <= 1) << upper;
+    // All of X lies within an ulp of 1e308: the quantile is that double.
+    EXPECT_EQ(nc_chi2_lower_quantile(1e-226, 0x1p-54, 1e308), 1e308);
+}
 }  // namespace
