@@ -271,42 +271,54 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
         return finish(sums, peak, 1.0);
     }
 
-    // From the peak outwards, where the tail grows.
-    Walker<kUpper> out = start_walk<kUpper>(peak, peak, peak_j, a, mu, y);
-    for (int steps = 0; steps < kMaxSteps; ++steps) {
-        out.add(sums, derivatives);
-        if (!kUpper && out.j == 0.0) break;
-        const double before = out.term;
-        out.forward();
-        // (A term that is not a number comes only from ratios beyond the
-        // doubles, with subnormal shapes or μ: what is summed stands.)
-        if (!(out.term < HUGE_VAL) || settled(before, out.term, sums.tail)) break;
-    }
-
-    // From the peak inwards by the backward recurrence, which cancels: each
-    // step's rounding, ε of the term and of the step there, stays in every
-    // later term, scaled by the weights' ratio. The walk carries a bound on
-    // that error in the sum; where it could pass kCancellationBudget of the
-    // sum (in the far tails, where the tail falls steeply inwards), the
-    // far-end walk below serves instead.
+    // From the peak outwards, where the tail grows, and inwards by the
+    // backward recurrence, which cancels: each backward step's rounding, ε of
+    // the term and of the step there, stays in every later term, scaled by
+    // the weights' ratio. That walk carries a bound on this error in the sum;
+    // where it could pass kCancellationBudget of the sum (in the far tails,
+    // where the tail falls steeply inwards), the far-end walk below serves
+    // instead. The two walks are independent: stepping them in one loop lets
+    // the processor overlap their chains of dependent steps.
+    const Walker<kUpper> first = start_walk<kUpper>(peak, peak, peak_j, a, mu, y);
+    Walker<kUpper> out = first;
+    Walker<kUpper> back = first;
+    out.add(sums, derivatives);
+    bool out_done = !kUpper && peak_j == 0.0;
     Sums inner;
-    Walker<kUpper> back = start_walk<kUpper>(peak, peak, peak_j, a, mu, y);
-    double error = 0.0;  // of the current term
+    double error = 0.0;  // of the current backward term
     double summed_error = 0.0;
-    bool done = kUpper && peak_j == 0.0;
-    for (int steps = 1; !done && steps < kMaxSteps; ++steps) {
-        const double before = back.term;
-        const double weight_ratio = kUpper ? back.j / mu : mu / (back.j + 1.0);
-        back.backward();
-        error = weight_ratio * (error + kEpsilon * before) + kEpsilon * steps * back.step;
-        if (!(back.term > 0.0 && back.term < HUGE_VAL)) break;
-        back.add(inner, derivatives);
-        summed_error += error;
-        const double total = sums.tail + inner.tail;
-        if (!(summed_error <= kCancellationBudget * total)) break;
-        done = (kUpper && back.j == 0.0) || settled(before, back.term, total);
+    bool back_done = kUpper && peak_j == 0.0;
+    bool back_failed = false;
+    for (int steps = 1; !(out_done && (back_done || back_failed)) && steps < kMaxSteps; ++steps) {
+        if (!out_done) {
+            const double before = out.term;
+            out.forward();
+            // (A term that is not a number comes only from ratios beyond the
+            // doubles, with subnormal shapes or μ: what is summed stands.)
+            if (!(out.term < HUGE_VAL) || settled(before, out.term, sums.tail)) {
+                out_done = true;
+            } else {
+                out.add(sums, derivatives);
+                out_done = !kUpper && out.j == 0.0;
+            }
+        }
+        if (!back_done && !back_failed) {
+            const double before = back.term;
+            const double weight_ratio = kUpper ? back.j / mu : mu / (back.j + 1.0);
+            back.backward();
+            error = weight_ratio * (error + kEpsilon * before) + kEpsilon * steps * back.step;
+            if (!(back.term > 0.0 && back.term < HUGE_VAL)) {
+                back_failed = true;
+                continue;
+            }
+            back.add(inner, derivatives);
+            summed_error += error;
+            const double total = sums.tail + inner.tail;
+            back_failed = !(summed_error <= kCancellationBudget * total);
+            back_done = (kUpper && back.j == 0.0) || settled(before, back.term, total);
+        }
     }
-    if (done) {
+    if (back_done && !back_failed) {
         sums.tail += inner.tail;
         sums.front += inner.front;
         sums.shift += inner.shift;
