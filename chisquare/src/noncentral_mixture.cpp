@@ -205,20 +205,24 @@ struct Walker {
     }
 
     // One step against it, where the recurrence cancels.
-    void backward() {
+    // Returns the weights' ratio w_j'/w_j, which scales the earlier rounding.
+    double backward() {
         const double b = a + j;
         if (kUpper) {
-            const double step_factor = j * b / mu_y;  // off the chain of dependent steps
-            const double term_factor = j / mu;
+            const double inverse = 1.0 / (mu * mu_y);         // off the chain of dependent steps
+            const double term_factor = j * mu_y * inverse;    // j/μ
+            const double step_factor = j * b * mu * inverse;  // j·b/(μy)
             step *= step_factor;
             term = term * term_factor - step;
             j -= 1.0;
-        } else {
-            const double ratio = mu / (j + 1.0);
-            step *= ratio * y / b;
-            term = ratio * term - step;
-            j += 1.0;
+            return term_factor;
         }
+        const double inverse = 1.0 / ((j + 1.0) * b);
+        const double ratio = mu * b * inverse;  // μ/(j + 1)
+        step *= mu_y * inverse;
+        term = ratio * term - step;
+        j += 1.0;
+        return ratio;
     }
 };
 
@@ -304,8 +308,7 @@ MixtureTail walk(double a, double mu, double y, double mode, double sigma, bool 
         }
         if (!back_done && !back_failed) {
             const double before = back.term;
-            const double weight_ratio = kUpper ? back.j / mu : mu / (back.j + 1.0);
-            back.backward();
+            const double weight_ratio = back.backward();
             error = weight_ratio * (error + kEpsilon * before) + kEpsilon * steps * back.step;
             if (!(back.term > 0.0 && back.term < HUGE_VAL)) {
                 back_failed = true;
