@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes docs/performance.md from the JSON output of kestrune_bench.
 
-Usage: performance_report.py RESULTS.json OUTPUT.md [VALUES.txt [NODE.json NODE_VALUES.txt]]
+Usage: performance_report.py RESULTS.json OUTPUT.md [--values VALUES.txt]
+           [--node NODE.json NODE_VALUES.txt] [--noncentral NC_VALUES.txt]
 
 Takes the median over the repetitions of each benchmark's time per call and
 sets each routine beside its Boost.Math counterpart on the same grid, and the
@@ -9,14 +10,16 @@ full-precision family beside R's; with VALUES.txt (the output of
 full_precision_values) the full-precision sections also give both sides'
 accuracy on their grids (full_precision_report.py). NODE.json and
 NODE_VALUES.txt, from bench/node/gamma_bench.mjs, add the page's module
-beside stdlib-js in node.
+beside stdlib-js in node. NC_VALUES.txt (the output of noncentral_values)
+gives the noncentral section every side's accuracy (noncentral_report.py).
 """
 
+import argparse
 import json
 import platform
-import sys
 
 import full_precision_report
+import noncentral_report
 
 # (our benchmark, Boost's benchmark or None, Boost's call, what the grid holds)
 PAIRS = [
@@ -47,10 +50,15 @@ def cpu_model():
 
 
 def main():
-    results, output = sys.argv[1], sys.argv[2]
-    values = sys.argv[3] if len(sys.argv) > 3 else None
-    node_results = sys.argv[4] if len(sys.argv) > 4 else None
-    node_values = sys.argv[5] if len(sys.argv) > 5 else None
+    parser = argparse.ArgumentParser()
+    parser.add_argument('results')
+    parser.add_argument('output')
+    parser.add_argument('--values')
+    parser.add_argument('--node', nargs=2, metavar=('NODE_JSON', 'NODE_VALUES'))
+    parser.add_argument('--noncentral')
+    args = parser.parse_args()
+    results, output, values, nc_values = args.results, args.output, args.values, args.noncentral
+    node_results, node_values = args.node or (None, None)
     with open(results) as f:
         data = json.load(f)
     per_call = {}  # run name -> median time per call in ns
@@ -105,6 +113,7 @@ def main():
         with open(node_results) as f:
             node = json.load(f)
     out.extend(full_precision_report.peer_sections(per_call, errors, node))
+    out.extend(noncentral_report.section(per_call, nc_values))
     with open(output, 'w') as f:
         f.write('\n'.join(out))
 

@@ -88,6 +88,35 @@ const Routine kRoutines[] = {
      [](const Args& a, std::string& out) {
          Append(out, ChiSquare::chi2_upper_quantile(a[0], a[1]));
      }},
+    // The noncentral family: (x or prob, df, ncp); the power analysis.
+    {"nc_chi2_lower", 3,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::nc_chi2_lower(a[0], a[1], a[2]));
+     }},
+    {"nc_chi2_upper", 3,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::nc_chi2_upper(a[0], a[1], a[2]));
+     }},
+    {"log_nc_chi2_upper", 3,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::log_nc_chi2_upper(a[0], a[1], a[2]));
+     }},
+    {"nc_chi2_lower_quantile", 3,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::nc_chi2_lower_quantile(a[0], a[1], a[2]));
+     }},
+    {"nc_chi2_upper_quantile", 3,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::nc_chi2_upper_quantile(a[0], a[1], a[2]));
+     }},
+    {"chi2_power", 4,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::chi2_power(a[0], a[1], a[2], a[3]));
+     }},
+    {"chi2_sample_size", 4,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::chi2_sample_size(a[0], a[1], a[2], a[3]));
+     }},
     {"BetaRatioInverse", 4,
      [](const Args& a, std::string& out) {
          int fault = -1;

@@ -151,5 +151,7 @@ double BetaRatioInverse(double p, double q, double beta, double alpha, int& faul
 
 // The full-precision family beside these routines.
 #include "chisquare/full_precision.hpp"
+// The noncentral chi-square distribution and the power of the test.
+#include "chisquare/noncentral.hpp"
 
 #endif  // CHISQUARE_CHISQUARE_HPP

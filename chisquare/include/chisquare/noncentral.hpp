@@ -1,0 +1,61 @@
+// ChiSquare, the noncentral chi-square distribution and the power of the
+// chi-square test, to nearly the last digit of a double.
+//
+// X is noncentral chi-square with df degrees of freedom and noncentrality
+// ncp: the sum of df squared normal variates whose means' squares add up to
+// ncp. ncp = 0 is the central distribution of full_precision.hpp. Like that
+// family, these routines never raise, never allocate and keep no state; a NaN
+// argument, or one outside the domain, returns NaN; the smaller tail is
+// computed directly, never as 1 minus the larger, and the log form stays
+// finite where the tail itself underflows.
+//
+// Domain: df > 0, ncp >= 0 and any value x for the tails (x <= 0 gives an
+// upper tail of 1 and a lower tail of 0; x = +inf the reverse); prob in
+// [0, 1] for the quantiles. An infinite df or ncp puts all of X beyond every
+// finite x; with x infinite too the result is NaN.
+// Accuracy, measured against mpmath over d.f. from 0.01 to 1e5 and ncp up to
+// 1e6: tails within 1e-14 relative wherever they are at least 1e-300
+// (largest measured 3.5e-15), the log form within 1e-14 of max(1, |result|)
+// (1.6e-15), quantiles within 1e-13 relative (1.5e-14, at d.f. 0.01, where
+// the tail hardly moves with x). Region by region, in docs/accuracy.md.
+// Beyond d.f. of 2^51, or where x·ncp passes about 1e600, the mixture of
+// central distributions cannot be resolved in doubles: there the tails come
+// from Patnaik's two-moment approximation (mean and variance kept, no digits
+// promised), and the log form, wherever its exponent passes 2^50, from the
+// largest term of the mixture, which keeps it within 1e-14 of itself.
+#ifndef CHISQUARE_NONCENTRAL_HPP
+#define CHISQUARE_NONCENTRAL_HPP
+
+namespace ChiSquare {
+
+// P(X <= x) and P(X > x).
+double nc_chi2_lower(double x, double df, double ncp) noexcept;
+double nc_chi2_upper(double x, double df, double ncp) noexcept;
+
+// ln P(X > x): 0 for x <= 0, -inf for x = +inf, finite in between.
+double log_nc_chi2_upper(double x, double df, double ncp) noexcept;
+
+// The x with P(X > x) = prob, and the x with P(X <= x) = prob. The upper
+// quantile of 0 is +inf and of 1 is 0; the lower quantile of 0 is 0 and of
+// 1 is +inf. A quantile below the least double is 0.
+double nc_chi2_upper_quantile(double prob, double df, double ncp) noexcept;
+double nc_chi2_lower_quantile(double prob, double df, double ncp) noexcept;
+
+// The power of the chi-square test at level alpha with df degrees of
+// freedom, effect size w (Cohen's w) and n subjects: P(X > c) for X with
+// noncentrality w²n, c the central critical value chi2_upper_quantile(alpha,
+// df). Domain: w >= 0, n >= 0, finite df > 0, alpha in [0, 1]. Within 1e-13
+// relative of mpmath's power at the same arguments (measured 7.6e-16). No
+// effect (w = 0) or no subjects gives alpha itself.
+double chi2_power(double w, double n, double df, double alpha) noexcept;
+
+// The real n at which chi2_power(w, n, df, alpha) = power: 0 where the test
+// reaches that power without subjects (power <= alpha), +inf where it never
+// does (power = 1, w = 0 or alpha = 0 with power > alpha). Round it up for a
+// number of subjects. Domain: w >= 0, finite df > 0, alpha and power in
+// [0, 1]. Within 1e-11 relative of mpmath's n (measured 2.3e-15).
+double chi2_sample_size(double w, double df, double alpha, double power) noexcept;
+
+}  // namespace ChiSquare
+
+#endif  // CHISQUARE_NONCENTRAL_HPP

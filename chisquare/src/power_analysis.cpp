@@ -1,0 +1,119 @@
+// The power of the chi-square test and the sample size that reaches a given
+// power. With Cohen's effect size w and n subjects the test statistic is
+// noncentral chi-square with noncentrality λ = w²n (J. Cohen, Statistical
+// Power Analysis for the Behavioral Sciences, 1988, ch. 7), and the test
+// rejects beyond the central critical value c.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "chisquare/chisquare.hpp"
+#include "chisquare/full_precision.hpp"
+#include "chisquare/noncentral.hpp"
+#include "incomplete_gamma_ratio.hpp"
+#include "noncentral_distribution.hpp"
+
+namespace ChiSquare {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const int kMaxSteps =
+    300;  // at most about 10 Newton steps; bisection over the doubles takes 70 more
+const double kSettled = 1e-14;     // a Newton step in ln μ this small ends it
+const double kCrawl = 1e-9;        // a step in ln μ this small ...
+const double kNearRootLog = 1e-6;  // ... with ln(T/s) this large: bisect instead
+const double kNormalEnd = 1e-15;   // the start's normal point is clamped to [it, 1 - it]
+
+bool valid_probability(double p) {
+    return p >= 0.0 && p <= 1.0;
+}
+
+// A first μ = λ/2 for P(X > c) = power, from the normal approximation
+// X ≈ N(df + λ, 2(df + 2λ)): λ = c - df + z·√(2(df + 2λ)), iterated.
+double starting_mu(double c, double df, double power) {
+    const double p = std::min(std::max(power, kNormalEnd), 1.0 - kNormalEnd);
+    const double z = -point_normal(1.0 - p);  // Φ^-1(power)
+    double lambda = std::max(c - df, 1.0);
+    for (int i = 0; i < 4; ++i)
+        lambda = std::max(c - df + z * std::sqrt(2.0 * (df + 2.0 * lambda)), 1e-3);
+    return 0.5 * lambda;
+}
+
+// The μ with P(X > c) = power, for alpha < power < 1: Newton's method on
+// u = ln μ for ln T(μ) = ln s, T the smaller of P(X > c) and P(X <= c) at
+// the target, with dQ/dμ = shift.
+double noncentral_mu(double c, double df, double power) {
+    const double a = detail::chi_square_shape(df);
+    const double y = 0.5 * c;
+    const bool upper = power <= 0.5;
+    const double s = upper ? power : 1.0 - power;  // exact above 1/2
+    double mu = starting_mu(c, df, power);
+    double low = 0.0;  // the root's bracket
+    double high = HUGE_VAL;
+    double previous_step = HUGE_VAL;
+    for (int i = 0; i < kMaxSteps; ++i) {
+        const detail::NoncentralTail t = detail::noncentral_tail(a, mu, y, true);
+        double tail, log_ratio;
+        if (t.upper == upper) {
+            tail = t.tail.value();
+            log_ratio = std::log(tail / s);
+        } else {
+            tail = 1.0 - t.tail.value();
+            log_ratio = std::log(tail / s);
+        }
+        if (log_ratio == 0.0) break;
+        // Q rises with μ and P falls.
+        if ((log_ratio < 0.0) == upper) {
+            low = mu;
+        } else {
+            high = mu;
+        }
+        const double slope = mu * t.shift.value() / tail * (upper ? 1.0 : -1.0);
+        const double du = -log_ratio / slope;
+        const double next = mu * std::exp(du);
+        // So is one that shrinks by less than half once both sides of the
+        // root are known, which Newton's steps do only far from it.
+        const bool crawling = std::fabs(log_ratio) > kNearRootLog &&
+                              (std::fabs(du) < kCrawl || (low > 0.0 && high < HUGE_VAL &&
+                                                          std::fabs(du) > 0.5 * previous_step));
+        if (crawling || !(next > low && next < high)) {
+            // Leave the bracket's side: widen or bisect it on the log scale.
+            mu = std::isinf(high)   ? 4.0 * low
+                 : low == 0.0       ? 0.25 * high
+                 : high < 2.0 * low ? low + 0.5 * (high - low)
+                                    : std::sqrt(low) * std::sqrt(high);
+            previous_step = HUGE_VAL;
+            continue;
+        }
+        mu = next;
+        if (std::fabs(du) < kSettled ||
+            (std::fabs(du) < 1e-9 && std::fabs(du) > 0.5 * previous_step))
+            break;
+        previous_step = std::fabs(du);
+    }
+    return mu;
+}
+
+}  // namespace
+
+double chi2_power(double w, double n, double df, double alpha) noexcept {
+    if (!(w >= 0.0) || !(n >= 0.0) || !(df > 0.0) || std::isinf(df) || !valid_probability(alpha))
+        return kNaN;
+    if (w == 0.0 || n == 0.0) return alpha;  // no effect: the test's level
+    if (alpha == 0.0 || alpha == 1.0) return alpha;
+    const double c = chi2_upper_quantile(alpha, df);
+    return nc_chi2_upper(c, df, w * w * n);
+}
+
+double chi2_sample_size(double w, double df, double alpha, double power) noexcept {
+    if (!(w >= 0.0) || !(df > 0.0) || std::isinf(df) || !valid_probability(alpha) ||
+        !valid_probability(power))
+        return kNaN;
+    if (power <= alpha) return 0.0;  // reached without subjects
+    if (power == 1.0 || w == 0.0 || alpha == 0.0) return HUGE_VAL;
+    const double c = chi2_upper_quantile(alpha, df);
+    const double mu = noncentral_mu(c, df, power);
+    return 2.0 * mu / w / w;
+}
+
+}  // namespace ChiSquare
