@@ -4,9 +4,40 @@
 #include <limits>
 
 #include "chisquare/full_precision.hpp"
+#include "double_double.hpp"
 #include "incomplete_gamma_ratio.hpp"
 
 namespace ChiSquare {
+namespace {
+
+using detail::DoubleDouble;
+
+const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
+const double kTinyShape = 0.2;    // below it Γ(a) = Γ(1 + a)/a, whose logarithm keeps its digits
+const double kLargeShape = 10.0;  // from here Γ(a) through Stirling's series
+
+// ln of the density f = x^(a-1) e^-x / (2 Γ(a)) with a = df/2, x = value/2,
+// in double-double: a relative error δ of ln f becomes |ln f|·δ of f, so at
+// ln f near -700 plain doubles would cost up to 1e-13. For finite df > 0 and
+// finite x > 0; -inf where the exponent lies beyond the doubles.
+DoubleDouble log_density(double df, double x) {
+    const double a = detail::chi_square_shape(df);
+    if (a >= kLargeShape) {
+        // x^a e^-x / Γ(a) = m·e^e from √(a/2π) e^(-μ(a)) and a ln(x/a) - (x - a).
+        const detail::Scaled front = detail::gamma_front_factor(a, x);
+        if (!(front.exponent > -std::numeric_limits<double>::max())) return {-HUGE_VAL, 0.0};
+        return DoubleDouble{front.exponent, 0.0} + detail::log_dd(front.mantissa) -
+               detail::log_dd(x) - kLog2;
+    }
+    const DoubleDouble log_x = detail::log_dd(x);
+    const DoubleDouble power = log_x * (0.5 * df) - log_x;  // (a - 1) ln x
+    if (a >= kTinyShape) return power - detail::two_sum(x, std::lgamma(a)) - kLog2;
+    // ln a from df itself: the least subnormal d.f. has no double half.
+    const DoubleDouble log_a = detail::log_dd(df) - kLog2;
+    return power + log_a - detail::two_sum(x, detail::log_gamma_1p(0.5 * df)) - kLog2;
+}
+
+}  // namespace
 
 double chi2_lower(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
@@ -30,12 +61,9 @@ double chi2_density(double value, double df) noexcept {
     if (std::isinf(a)) return std::isinf(x) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
     if (value < 0.0 || std::isinf(x)) return 0.0;
     if (x == 0.0) return a < 1.0 ? HUGE_VAL : (a == 1.0 ? 0.5 : 0.0);
-    // The density of the gamma distribution, x^(a-1) e^-x / Γ(a), halved
-    // for the change of variable from v to v/2.
-    // Below 1 the division by x goes into the exponent, where it cannot overflow.
-    const detail::Scaled front = detail::gamma_front_factor(a, x);
-    if (x >= 1.0) return detail::Scaled{0.5 * front.mantissa / x, front.exponent}.value();
-    return detail::Scaled{0.5 * front.mantissa, front.exponent - std::log(x)}.value();
+    // e^(hi + lo) = e^hi (1 + lo): |lo| is below 1e-13 wherever f is a double.
+    const DoubleDouble log_f = log_density(df, x);
+    return std::exp(log_f.hi) * (1.0 + log_f.lo);
 }
 
 }  // namespace ChiSquare

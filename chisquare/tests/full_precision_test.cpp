@@ -21,6 +21,11 @@ struct QuantileRow {
     const char* region;
     double prob, df, lower, upper;  // chi2_lower_quantile and chi2_upper_quantile
 };
+struct DensityRow {
+    const char* region;
+    double value, df, density;
+};
+#include "data/density_reference.inc"
 #include "data/full_precision_reference.inc"
 
 // The accuracy goals: tails to 1e-14 relative where the true value is at
@@ -31,6 +36,7 @@ const double kTailTolerance = 1e-14;
 const double kTailFloor = 1e-300;
 const double kLogTolerance = 1e-14;
 const double kQuantileTolerance = 1e-13;
+const double kDensityTolerance = 1e-15;
 
 testing::AssertionResult Within(const char* what, double got, double want, double scale,
                                 double tolerance) {
@@ -84,6 +90,15 @@ TEST(FullPrecisionReference, Quantiles) {
     }
 }
 
+TEST(FullPrecisionReference, Density) {
+    for (const DensityRow& r : kDensityRows) {
+        SCOPED_TRACE(testing::Message()
+                     << r.region << ": value = " << r.value << ", df = " << r.df);
+        EXPECT_TRUE(Within("chi2_density", chi2_density(r.value, r.df), r.density, r.density,
+                           kDensityTolerance));
+    }
+}
+
 // Temme's expansion far out in the tails: the weight e^(-y²) with y² near 600
 // turns an exponent rounded to 1e-17 of itself into 6e-15 of the tail. These
 // tails once lost 5e-15 to 8e-15; with every digit of the exponent they keep
@@ -128,6 +143,24 @@ TEST(FullPrecisionClosedForms, TwoDegreesOfFreedomGiveTheExponential) {
     // ln Q(1, x) = -x exactly, also far below the double range of Q.
     for (const double v : {1e-300, 1.0, 1e5, 1e300}) {
         EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(v, 2), -v / 2)) << "value = " << v;
+    }
+}
+
+// The densities of 1, 2 and 4 degrees of freedom: e^(-v/2)/√(2πv),
+// e^(-v/2)/2 and v·e^(-v/2)/4, down to where they near the least normal
+// double. √(2πv) adds three roundings to exp's.
+TEST(FullPrecisionClosedForms, DensityOfOneTwoAndFourDegreesOfFreedom) {
+    const double kTwoPi = 6.283185307179586477;
+    for (const double v : {1e-300, 1e-10, 0.5, 1.0, 3.84146, 30.0, 700.0, 1380.0, 1400.0}) {
+        SCOPED_TRACE(testing::Message() << "value = " << v);
+        const double e = std::exp(-v / 2);
+        const double one = e / std::sqrt(kTwoPi * v);
+        EXPECT_TRUE(Within("chi2_density", chi2_density(v, 1), one, one, (kCrtUlps + 2) * kUlp));
+        EXPECT_TRUE(Within("chi2_density", chi2_density(v, 2), e / 2, e / 2, kCrtUlps * kUlp));
+        const double four = v / 4 * e;
+        if (four >= DBL_MIN) {
+            EXPECT_TRUE(Within("chi2_density", chi2_density(v, 4), four, four, kCrtUlps * kUlp));
+        }
     }
 }
 
