@@ -16,6 +16,22 @@ const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
 const double kTinyShape = 0.2;    // below it Γ(a) = Γ(1 + a)/a, whose logarithm keeps its digits
 const double kLargeShape = 10.0;  // from here Γ(a) through Stirling's series
 
+// ln Γ(a) for kTinyShape <= a < kLargeShape, in double-double. ln Γ(a)
+// reaches 12.8 below 10, where one unit in its last place is 1.8e-15 of f.
+// Above 2, Γ(a) = (a - 1)···(a - n) Γ(a - n) with a - n in [1, 2), where
+// |ln Γ| < 0.13 leaves lgamma's rounding far below f's.
+DoubleDouble log_gamma_moderate(double a) {
+    if (a <= 2.0) return {std::lgamma(a), 0.0};
+    double shifted = a - 1.0;  // exact, as every a - k down to 1
+    DoubleDouble product = {shifted, 0.0};
+    while (shifted >= 2.0) {
+        shifted -= 1.0;
+        product = product * shifted;
+    }
+    return detail::log_dd(product.hi) +
+           DoubleDouble{product.lo / product.hi + std::lgamma(shifted), 0.0};
+}
+
 // ln of the density f = x^(a-1) e^-x / (2 Γ(a)) with a = df/2, x = value/2,
 // in double-double: a relative error δ of ln f becomes |ln f|·δ of f, so at
 // ln f near -700 plain doubles would cost up to 1e-13. For finite df > 0 and
@@ -31,7 +47,7 @@ DoubleDouble log_density(double df, double x) {
     }
     const DoubleDouble log_x = detail::log_dd(x);
     const DoubleDouble power = log_x * (0.5 * df) - log_x;  // (a - 1) ln x
-    if (a >= kTinyShape) return power - detail::two_sum(x, std::lgamma(a)) - kLog2;
+    if (a >= kTinyShape) return power - DoubleDouble{x, 0.0} - log_gamma_moderate(a) - kLog2;
     // ln a from df itself: the least subnormal d.f. has no double half.
     const DoubleDouble log_a = detail::log_dd(df) - kLog2;
     return power + log_a - detail::two_sum(x, detail::log_gamma_1p(0.5 * df)) - kLog2;
