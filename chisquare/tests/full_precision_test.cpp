@@ -28,15 +28,25 @@ struct DensityRow {
 #include "data/density_reference.inc"
 #include "data/full_precision_reference.inc"
 
-// The accuracy goals: tails to 1e-14 relative where the true value is at
-// least 1e-300 (below, where no relative goal holds, to 1e-14 of 1e-300
-// absolute), log forms to 1e-14 relative to max(1, |result|), quantiles to
-// 1e-13 relative.
-const double kTailTolerance = 1e-14;
+// The accuracy that full_precision.hpp documents, which the tests hold the
+// routines to: tails relative where the true value is at least 1e-300 (below,
+// where no relative promise holds, relative to 1e-300), log forms relative
+// to max(1, |result|), quantiles and the density relative.
+const double kTailTolerance = 1e-15;
+const double kTailToleranceShapeOneToTen = 2.5e-15;  // a from 1 to 10
 const double kTailFloor = 1e-300;
-const double kLogTolerance = 1e-14;
-const double kQuantileTolerance = 1e-13;
-const double kDensityTolerance = 1e-15;
+const double kLogTolerance = 2e-15;
+const double kQuantileTolerance = 1e-14;
+const double kQuantileToleranceSmallDf = 4e-14;  // d.f. below 0.05
+const double kDensityTolerance = 5e-16;
+
+double TailTolerance(double a) {
+    return a >= 1 && a <= 10 ? kTailToleranceShapeOneToTen : kTailTolerance;
+}
+
+double QuantileTolerance(double df) {
+    return df < 0.05 ? kQuantileToleranceSmallDf : kQuantileTolerance;
+}
 
 testing::AssertionResult Within(const char* what, double got, double want, double scale,
                                 double tolerance) {
@@ -47,8 +57,8 @@ testing::AssertionResult Within(const char* what, double got, double want, doubl
            << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
 }
 
-testing::AssertionResult TailNear(const char* what, double got, double want) {
-    return Within(what, got, want, std::fmax(want, kTailFloor), kTailTolerance);
+testing::AssertionResult TailNear(const char* what, double got, double want, double a) {
+    return Within(what, got, want, std::fmax(want, kTailFloor), TailTolerance(a));
 }
 
 testing::AssertionResult LogNear(const char* what, double got, double want) {
@@ -60,8 +70,8 @@ testing::AssertionResult LogNear(const char* what, double got, double want) {
 TEST(FullPrecisionReference, GammaTails) {
     for (const TailRow& r : kTailRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": a = " << r.a << ", x = " << r.x);
-        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p));
-        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q));
+        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p, r.a));
+        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q, r.a));
         EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(r.a, r.x), r.log_p));
         EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(r.a, r.x), r.log_q));
     }
@@ -74,8 +84,8 @@ TEST(FullPrecisionReference, ChiSquareTails) {
         const double df = 2 * r.a;
         if (!std::isfinite(df) || !std::isfinite(value)) continue;
         SCOPED_TRACE(testing::Message() << r.region << ": value = " << value << ", df = " << df);
-        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p));
-        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q));
+        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p, r.a));
+        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q, r.a));
         EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(value, df), r.log_q));
     }
 }
@@ -84,9 +94,9 @@ TEST(FullPrecisionReference, Quantiles) {
     for (const QuantileRow& r : kQuantileRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": prob = " << r.prob << ", df = " << r.df);
         EXPECT_TRUE(Within("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df), r.lower,
-                           r.lower, kQuantileTolerance));
+                           r.lower, QuantileTolerance(r.df)));
         EXPECT_TRUE(Within("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df), r.upper,
-                           r.upper, kQuantileTolerance));
+                           r.upper, QuantileTolerance(r.df)));
     }
 }
 
@@ -115,7 +125,7 @@ TEST(FullPrecisionReference, FarTailsNearTheMeanKeepTheExponentsDigits) {
     };
     for (const Case& c : kCases) {
         const double got = c.upper ? gamma_q(c.a, c.x) : gamma_p(c.a, c.x);
-        EXPECT_TRUE(Within(c.upper ? "gamma_q" : "gamma_p", got, c.tail, c.tail, 1e-15))
+        EXPECT_TRUE(TailNear(c.upper ? "gamma_q" : "gamma_p", got, c.tail, c.a))
             << "a = " << c.a << ", x = " << c.x;
     }
 }
@@ -240,19 +250,19 @@ TEST(FullPrecisionClosedForms, TailsAddUpToOne) {
 }
 
 // The tail at each quantile gives back the probability: prob lies between
-// the tails at x·(1 ∓ 1e-13), the quantile's goal, each known to the tail's
-// goal (1e-14 relative, 1e-14 of 1e-300 absolute below it). The bracket
-// carries the conditioning without a derivative, also where the tail changes
-// by orders of magnitude within one ulp of x. A quantile below the least
-// double is 0, with nothing to give back.
+// the tails at x·(1 ∓ the quantile's tolerance), each known to the tail's
+// tolerance. The bracket carries the conditioning without a derivative, also
+// where the tail changes by orders of magnitude within one ulp of x. A
+// quantile below the least double is 0, with nothing to give back.
 testing::AssertionResult Brackets(const char* what, double (*tail)(double, double) noexcept,
                                   double x, double prob, double df) {
-    const double near = tail(x * (1 - kQuantileTolerance), df);
-    const double far = tail(x * (1 + kQuantileTolerance), df);
+    const double near = tail(x * (1 - QuantileTolerance(df)), df);
+    const double far = tail(x * (1 + QuantileTolerance(df)), df);
+    const double tolerance = TailTolerance(df / 2);
     const double low =
-        std::fmin(near, far) - kTailTolerance * std::fmax(std::fmin(near, far), kTailFloor);
+        std::fmin(near, far) - tolerance * std::fmax(std::fmin(near, far), kTailFloor);
     const double high =
-        std::fmax(near, far) + kTailTolerance * std::fmax(std::fmax(near, far), kTailFloor);
+        std::fmax(near, far) + tolerance * std::fmax(std::fmax(near, far), kTailFloor);
     if (prob >= low && prob <= high) return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << what << " at the quantile " << x << " got " << testing::PrintToString(tail(x, df))
