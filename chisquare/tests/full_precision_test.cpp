@@ -217,14 +217,13 @@ TEST(FullPrecisionClosedForms, IntegerShapeGivesThePoissonSums) {
     }
 }
 
-// P and Q in [0, 1], adding up to 1 within 4 ulp, and their logarithms at
-// or below 0 and, where the tail is positive, finite (up to a = 1e300 they
-// lie within the double range).
-void ExpectTailsAddUp(double a, double x) {
+// P and Q in [0, 1], and their logarithms at or below 0 and, where the tail
+// is positive, finite (up to a = 1e300 they lie within the double range).
+// P + Q is no check: one of them is always 1 minus the other.
+void ExpectTailsAreProbabilities(double a, double x) {
     const double p = gamma_p(a, x);
     const double q = gamma_q(a, x);
     EXPECT_TRUE(p >= 0 && p <= 1 && q >= 0 && q <= 1) << "P = " << p << ", Q = " << q;
-    EXPECT_TRUE(Within("P + Q", p + q, 1.0, 1.0, 4 * kUlp));
     const double log_p = log_gamma_p(a, x);
     const double log_q = log_gamma_q(a, x);
     EXPECT_LE(log_p, 0.0);
@@ -237,14 +236,26 @@ void ExpectTailsAddUp(double a, double x) {
     }
 }
 
-TEST(FullPrecisionClosedForms, TailsAddUpToOne) {
+// Over the whole range P and ln P rise with x and Q and ln Q fall, also
+// across the borders where the method changes: x = a, Temme's band from
+// a/2 to 3a/2, x = 1 for a below 1 (crossed at a = 0.5 and 0.01).
+TEST(FullPrecisionClosedForms, TailsAreMonotoneProbabilities) {
     for (const double a :
          {1e-300, 1e-10, 0.01, 0.5, 1.0, 3.5, 100.0, 1e4, 1e6, 1e10, 1e15, 1e300}) {
-        for (const double r : {1e-300, 1e-3, 0.5, 0.99, 1.0, 1.01, 2.0, 1e3}) {
+        double p = 0, q = 1, log_p = -kInf, log_q = 0;
+        for (const double r : {1e-300, 1e-3, 0.49, 0.5, 0.99, 1.0, 1.01, 1.5, 1.51, 2.0, 1e3}) {
             const double x = a * r;
             if (!std::isfinite(x)) continue;
             SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
-            ExpectTailsAddUp(a, x);
+            ExpectTailsAreProbabilities(a, x);
+            EXPECT_GE(gamma_p(a, x), p);
+            EXPECT_LE(gamma_q(a, x), q);
+            EXPECT_GE(log_gamma_p(a, x), log_p);
+            EXPECT_LE(log_gamma_q(a, x), log_q);
+            p = gamma_p(a, x);
+            q = gamma_q(a, x);
+            log_p = log_gamma_p(a, x);
+            log_q = log_gamma_q(a, x);
         }
     }
 }
@@ -330,14 +341,13 @@ TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
         SCOPED_TRACE(testing::Message() << f.name << " (" << f.first << ", " << f.second << ")");
         switch (f.check) {
             case Check::kGammaTails:
-                ExpectTailsAddUp(f.first, f.second);
+                ExpectTailsAreProbabilities(f.first, f.second);
                 break;
             case Check::kChiSquareTails: {  // df/2 may underflow: no gamma tails here
                 const double lower = chi2_lower(f.first, f.second);
                 const double upper = chi2_upper(f.first, f.second);
                 EXPECT_TRUE(lower >= 0 && lower <= 1 && upper >= 0 && upper <= 1)
                     << "lower " << lower << ", upper " << upper;
-                EXPECT_TRUE(Within("lower + upper", lower + upper, 1.0, 1.0, 4 * kUlp));
                 EXPECT_LE(log_chi2_upper(f.first, f.second), 0.0);
                 break;
             }
