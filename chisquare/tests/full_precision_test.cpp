@@ -109,6 +109,36 @@ TEST(FullPrecisionReference, Density) {
     }
 }
 
+// Below 2^-1021 half a value is subnormal and rounds (3·2^-1074 halves to
+// 2·2^-1074, a third off): the tails at such values once erred by up to 3e-3
+// (P is about x^a/Γ(1 + a)), and the density at the least subnormal value was
+// 0 or inf where it is a normal number (its rows are in the density table).
+// Values with an odd last bit; mpmath at 60 digits.
+TEST(FullPrecisionReference, ChiSquareTailsAtSubnormalValues) {
+    const struct {
+        double value, df, lower, upper, log_upper;
+    } cases[] = {
+        {0x0.0000000000003p-1022, 1e-05, 0.996289613581829, 0.0037103864181710616,
+         -5.59661925194538},
+        {0x0.0000000000003p-1022, 0.02, 0.000590432192137315, 0.9994095678078627,
+         -0.0005906065658646906},
+        {0x0.0000000000003p-1022, 1.0, 3.0718005745332645e-162, 1.0, -3.0718005745332645e-162},
+        {0x0.00000000fffffp-1022, 1e-05, 0.9963532004597713, 0.00364679954022876,
+         -5.6139053343287895},
+        {0x0.00000000fffffp-1022, 0.02, 0.0006708181598194893, 0.9993291818401805,
+         -0.0006710432589939665},
+        {0x0.fffffffffffffp-1022, 0.02, 0.0008374028096467316, 0.9991625971903533,
+         -0.0008377536272436345},
+        {0x0.fffffffffffffp-1022, 1.0, 1.1901789837263596e-154, 1.0, -1.1901789837263596e-154},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value = " << c.value << ", df = " << c.df);
+        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(c.value, c.df), c.lower, c.df / 2));
+        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(c.value, c.df), c.upper, c.df / 2));
+        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(c.value, c.df), c.log_upper));
+    }
+}
+
 // Temme's expansion far out in the tails: the weight e^(-y²) with y² near 600
 // turns an exponent rounded to 1e-17 of itself into 6e-15 of the tail. These
 // tails once lost 5e-15 to 8e-15; with every digit of the exponent they keep

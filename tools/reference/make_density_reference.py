@@ -68,6 +68,11 @@ REGIONS = [
     ('huge d.f.', 'd.f. 1e20 within a few standard deviations; 1e100 and 1e300 at the mean '
      '(one ulp away the density lies far below the doubles)',
      [(near(1e20, z), 1e20) for z in (-3.0, 0.0, 2.0)] + [(1e100, 1e100), (1e300, 1e300)]),
+    ('subnormal value', 'Subnormal values, whose halves round (3·2^-1074 halves to 2·2^-1074)',
+     [(v, df) for v in (5e-324, float.fromhex('0x0.0000000000003p-1022'),
+                        float.fromhex('0x0.00000000fffffp-1022'),
+                        float.fromhex('0x0.fffffffffffffp-1022'))
+      for df in (0.02, 1.0, 1.5, 3.0, 4.0)]),
     ('far tails', 'Far tails, where f nears the least normal double: ln f from -700 to -705',
      [(value_where(df, LEAST_NORMAL_LOG + margin, above), df)
       for df in (1.0, 2.0, 4.0, 10.0, 1e3, 1e5) for above in (True, False)
