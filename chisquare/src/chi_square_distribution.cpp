@@ -47,7 +47,7 @@ DoubleDouble log_density(double df, double value) {
     const double a = detail::chi_square_shape(df);
     const double x = 0.5 * value;
     if (a >= kLargeShape) {
-        // x^a e^-x / Γ(a) = m·e^e from √(a/2π) e^(-μ(a)) and a ln(x/a) - (x - a).
+        // x^a e^-x / Γ(a) as a mantissa √(a/2π) e^(-μ(a)) times e^(a ln(x/a) - (x - a)).
         // The least subnormal value halves to 0, where x^(a-1) has long underflowed.
         if (x == 0.0) return {-HUGE_VAL, 0.0};
         const detail::Scaled front = detail::gamma_front_factor(a, x);
@@ -64,9 +64,10 @@ DoubleDouble log_density(double df, double value) {
 }
 
 // The tails where value/2 is subnormal, for a below 1 (where P can be a
-// normal number there): the rounding of the half would pass into P = x^a/Γ(1 + a)
-// as a relative error of a third of a. To within a relative x, far below a
-// rounding, P is that first term of its series, with ln x from the value.
+// normal number there): a relative error δ of x becomes a·δ of P, which is
+// x^a/Γ(1 + a) there, and rounding the half makes δ up to a third. To within
+// a relative x, far below a rounding, P is that first term of its series,
+// with ln x from the value itself.
 bool halves_inexactly(double value, double df) {
     return value > 0.0 && value < 2 * DBL_MIN && df > 0.0 && df < 2.0;
 }
