@@ -7,7 +7,8 @@
 //   - Q never rises and P never falls as x rises, beyond the 1e-14 relative
 //     accuracy that the family promises;
 //   - a quantile fed back into its tail gives the probability, to the tail's
-//     1e-14 plus the quantile's 1e-13 times the conditioning.
+//     1e-14 plus the quantile's 1e-13 times the conditioning;
+//   - the density is at least 0, and at most 1/2 from 2 degrees of freedom.
 // The first byte picks the check, the rest supplies the arguments (see
 // FuzzInput); the second argument may be drawn close to the first, where
 // large shapes are hard.
@@ -87,22 +88,27 @@ void FuzzGammaTails(FuzzInput& in) {
 void FuzzChiSquareTails(FuzzInput& in) {
     const double df = in.Double();
     const double value = Partner(in, df);
-    Describe("chi-square tails (value = %a, df = %a)", value, df);
+    Describe("chi-square tails and density (value = %a, df = %a)", value, df);
     // Below 0 the tails are 1 and 0 for any df > 0, an infinite one too.
     const bool inside = df > 0 && !std::isnan(value) && !(std::isinf(df) && value == HUGE_VAL);
     const double lower = ChiSquare::chi2_lower(value, df);
     const double upper = ChiSquare::chi2_upper(value, df);
     const double log_upper = ChiSquare::log_chi2_upper(value, df);
+    const double density = ChiSquare::chi2_density(value, df);
     if (!inside) {
-        Expect(std::isnan(lower) && std::isnan(upper) && std::isnan(log_upper),
-               "a result outside the domain is not NaN", upper);
+        Expect(
+            std::isnan(lower) && std::isnan(upper) && std::isnan(log_upper) && std::isnan(density),
+            "a result outside the domain is not NaN", upper);
         return;
     }
     if (value < 0) {
-        Expect(lower == 0 && upper == 1 && log_upper == 0, "below 0 the tails are not 0 and 1",
-               upper);
+        Expect(lower == 0 && upper == 1 && log_upper == 0 && density == 0,
+               "below 0 the tails are not 0 and 1, or the density not 0", upper);
         return;
     }
+    // From 2 degrees of freedom the density is largest at d.f. 2 and value 0.
+    Expect(density >= 0 && (df < 2 || density <= 0.5 * (1 + 4 * DBL_EPSILON)),
+           "the density below 0, above 1/2 or NaN", density);
     Expect(lower >= 0 && lower <= 1, "lower tail outside [0, 1]", lower);
     Expect(upper >= 0 && upper <= 1, "upper tail outside [0, 1]", upper);
     Expect(std::fabs(lower + upper - 1) <= 4 * DBL_EPSILON, "tails more than 4 ulp from 1",

@@ -1,41 +1,119 @@
 // The chi-square distribution through the incomplete gamma ratios: with
 // k = df/2, P(X <= v) = P(k, v/2) and P(X >= v) = Q(k, v/2).
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "chisquare/full_precision.hpp"
+#include "double_double.hpp"
 #include "incomplete_gamma_ratio.hpp"
 
 namespace ChiSquare {
+namespace {
+
+using detail::DoubleDouble;
+
+const DoubleDouble kLog2 = {0.69314718055994529, 2.3190468138462996e-17};
+const double kTinyShape = 0.2;    // below it Γ(a) = Γ(1 + a)/a, whose logarithm keeps its digits
+const double kLargeShape = 10.0;  // from here Γ(a) through Stirling's series
+
+// ln Γ(a) for kTinyShape <= a < kLargeShape, in double-double. ln Γ(a)
+// reaches 12.8 below 10, where one unit in its last place is 1.8e-15 of f.
+// Above 2, Γ(a) = (a - 1)···(a - n) Γ(a - n) with a - n in [1, 2), where
+// |ln Γ| < 0.13 leaves lgamma's rounding far below f's.
+DoubleDouble log_gamma_moderate(double a) {
+    if (a <= 2.0) return {std::lgamma(a), 0.0};
+    double shifted = a - 1.0;  // exact, as every a - k down to 1
+    DoubleDouble product = {shifted, 0.0};
+    while (shifted >= 2.0) {
+        shifted -= 1.0;
+        product = product * shifted;
+    }
+    return detail::log_dd(product.hi) +
+           DoubleDouble{product.lo / product.hi + std::lgamma(shifted), 0.0};
+}
+
+// ln(value/2), also where value/2 is subnormal and rounds: below 2^-1021 a
+// half loses bits (3·2^-1074 halves to 2·2^-1074, a third off).
+DoubleDouble log_half(double value) {
+    return detail::log_dd(value) - kLog2;
+}
+
+// ln of the density f = x^(a-1) e^-x / (2 Γ(a)) with a = df/2, x = value/2,
+// in double-double: a relative error δ of ln f becomes |ln f|·δ of f, so at
+// ln f near -700 plain doubles would cost up to 1e-13. For finite df > 0 and
+// finite value > 0; -inf where the exponent lies beyond the doubles.
+DoubleDouble log_density(double df, double value) {
+    const double a = detail::chi_square_shape(df);
+    const double x = 0.5 * value;
+    if (a >= kLargeShape) {
+        // x^a e^-x / Γ(a) as a mantissa √(a/2π) e^(-μ(a)) times e^(a ln(x/a) - (x - a)).
+        // The least subnormal value halves to 0, where x^(a-1) has long underflowed.
+        if (x == 0.0) return {-HUGE_VAL, 0.0};
+        const detail::Scaled front = detail::gamma_front_factor(a, x);
+        if (!(front.exponent > -std::numeric_limits<double>::max())) return {-HUGE_VAL, 0.0};
+        return DoubleDouble{front.exponent, 0.0} + detail::log_dd(front.mantissa) -
+               log_half(value) - kLog2;
+    }
+    const DoubleDouble log_x = log_half(value);
+    const DoubleDouble power = log_x * (0.5 * df) - log_x;  // (a - 1) ln x
+    if (a >= kTinyShape) return power - DoubleDouble{x, 0.0} - log_gamma_moderate(a) - kLog2;
+    // ln a from df itself: the least subnormal d.f. has no double half.
+    const DoubleDouble log_a = detail::log_dd(df) - kLog2;
+    return power + log_a - detail::two_sum(x, detail::log_gamma_1p(0.5 * df)) - kLog2;
+}
+
+// The tails where value/2 is subnormal, for a below 1 (where P can be a
+// normal number there): a relative error δ of x becomes a·δ of P, which is
+// x^a/Γ(1 + a) there, and rounding the half makes δ up to a third. To within
+// a relative x, far below a rounding, P is that first term of its series,
+// with ln x from the value itself.
+bool halves_inexactly(double value, double df) {
+    return value > 0.0 && value < 2 * DBL_MIN && df > 0.0 && df < 2.0;
+}
+
+struct Tails {
+    double lower, upper, log_upper;
+};
+
+Tails tails_of_tiny_value(double value, double df) {
+    const double a = detail::chi_square_shape(df);
+    const DoubleDouble log_p = log_half(value) * a - DoubleDouble{detail::log_gamma_1p(a), 0.0};
+    const double p = std::exp(log_p.hi) * (1.0 + log_p.lo);
+    // 1 - e^(hi + lo) = -expm1(hi) - e^hi·lo, to keep Q's digits where P is near 1.
+    const double q = -std::expm1(log_p.hi) - std::exp(log_p.hi) * log_p.lo;
+    return {p, q, p <= 0.5 ? std::log1p(-p) : std::log(q)};
+}
+
+}  // namespace
 
 double chi2_lower(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
+    if (halves_inexactly(value, df)) return tails_of_tiny_value(value, df).lower;
     return gamma_p(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 1.0;
+    if (halves_inexactly(value, df)) return tails_of_tiny_value(value, df).upper;
     return gamma_q(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double log_chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
+    if (halves_inexactly(value, df)) return tails_of_tiny_value(value, df).log_upper;
     return log_gamma_q(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double chi2_density(double value, double df) noexcept {
     const double a = detail::chi_square_shape(df);
-    const double x = 0.5 * value;
     if (std::isnan(value) || !(df > 0.0)) return std::numeric_limits<double>::quiet_NaN();
-    if (std::isinf(a)) return std::isinf(x) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
-    if (value < 0.0 || std::isinf(x)) return 0.0;
-    if (x == 0.0) return a < 1.0 ? HUGE_VAL : (a == 1.0 ? 0.5 : 0.0);
-    // The density of the gamma distribution, x^(a-1) e^-x / Γ(a), halved
-    // for the change of variable from v to v/2.
-    // Below 1 the division by x goes into the exponent, where it cannot overflow.
-    const detail::Scaled front = detail::gamma_front_factor(a, x);
-    if (x >= 1.0) return detail::Scaled{0.5 * front.mantissa / x, front.exponent}.value();
-    return detail::Scaled{0.5 * front.mantissa, front.exponent - std::log(x)}.value();
+    if (std::isinf(a)) return value == HUGE_VAL ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    if (value < 0.0 || value == HUGE_VAL) return 0.0;
+    if (value == 0.0) return a < 1.0 ? HUGE_VAL : (a == 1.0 ? 0.5 : 0.0);
+    // e^(hi + lo) = e^hi (1 + lo): |lo| is below 1e-13 wherever f is a double.
+    const DoubleDouble log_f = log_density(df, value);
+    return std::exp(log_f.hi) * (1.0 + log_f.lo);
 }
 
 }  // namespace ChiSquare

@@ -9,7 +9,16 @@
 #ifndef CHISQUARE_DOUBLE_DOUBLE_HPP
 #define CHISQUARE_DOUBLE_DOUBLE_HPP
 
+#include <cfloat>
 #include <cmath>
+
+// x87 arithmetic keeps intermediates in 80-bit registers and rounds them to
+// double only when stored, so two_sum and two_prod would no longer be exact.
+#if defined(_M_IX86_FP) && _M_IX86_FP < 2
+#error "ChiSquare needs SSE2 doubles (FLT_EVAL_METHOD 0): build with /arch:SSE2"
+#elif defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+#error "ChiSquare needs SSE2 doubles (FLT_EVAL_METHOD 0): on 32-bit x86 add -msse2 -mfpmath=sse"
+#endif
 
 namespace ChiSquare {
 namespace detail {

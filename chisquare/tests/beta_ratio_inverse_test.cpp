@@ -10,19 +10,38 @@ using namespace ChiSquare;
 
 namespace {
 
-TEST(BetaRatioInverse, KnownPoints) {
+// One row per path: the normal approximation for p and q above 1 and, for
+// a shape at or below 1, the three cases of the chi-square approximation
+// (t <= 0: p = 0.5, q = 0.05; then t <= 1: p = 0.1; and t > 1: p = 0.8); both
+// tails; a stop on the accuracy exponent; alpha so small that the absolute
+// stopping test ends early. The points are mpmath's, to 17 digits; the
+// iteration stops once its correction is about 1e-7 in x, an absolute
+// accuracy (5e-8 reached here), and the pinned outputs are what it gave.
+TEST(BetaRatioInverse, HighPrecisionValuesAndPinnedOutputs) {
     const struct {
-        double p, q, beta, alpha, x, tolerance;
+        double p, q, alpha, x, pinned;
     } cases[] = {
-        {1, 1, 0.0, 0.2, 0.2, 1e-7},                           // uniform
-        {10, 10, LnBeta(10, 10), 0.5, 0.5, 1e-7},              // symmetric
-        {2, 3, std::log(1.0 / 12.0), 11.0 / 16.0, 0.5, 1e-7},  // upper tail
-        {5, 2, LnBeta(5, 2), 0.9, 0.90740474108687125, 1e-7},  // upper tail, swapped
+        {1, 1, 0.2, 0.2, 0.20000000000198315},  // uniform
+        {10, 10, 0.5, 0.5, 0.5000000000038957},
+        {2, 3, 0.6875, 0.5, 0.49999999990243027},  // upper tail
+        {5, 2, 0.9, 0.90740474108687126, 0.90740474103094604},
+        {10, 10, 0.05, 0.32008652958872419, 0.32008654252622998},
+        {0.5, 0.05, 0.3, 0.9970480397420178, 0.99704803974207723},
+        {0.1, 5, 0.5, 0.00013014955240919753, 0.00013014955240817284},
+        {0.8, 2, 0.3, 0.11361612426273472, 0.11361612426326573},
+        {2.5, 0.7, 0.999, 0.99998085075547793, 0.99998085075548526},
+        {0.5, 0.5, 0.158, 0.060341844904721875, 0.06034184490863137},  // the accuracy test ends it
+        {0.5, 11, 0.935, 0.14638911128395856, 0.14638906332841284},
+        {3.3, 1, 0.12, 0.52597368191473828, 0.5259737316495201},
+        {0.5, 0.5, 1e-250, 0.0, 1.6971762251647288e-155},  // the point is 2.5e-500
+        {3, 4, 1e-300, 3.6840314986403866e-101, 3.6840314985568166e-101},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "p " << c.p << ", q " << c.q << ", alpha " << c.alpha);
         int fault = -1;
-        EXPECT_NEAR(BetaRatioInverse(c.p, c.q, c.beta, c.alpha, fault), c.x, c.tolerance)
-            << "p " << c.p << ", q " << c.q << ", alpha " << c.alpha;
+        const double got = BetaRatioInverse(c.p, c.q, LnBeta(c.p, c.q), c.alpha, fault);
+        EXPECT_NEAR(got, c.x, 1e-7);
+        EXPECT_TRUE(Pinned(got, c.pinned));
         EXPECT_EQ(fault, 0);
     }
 }
@@ -111,29 +130,6 @@ TEST(BetaRatioInverse, ErrorOfTheForwardFunctionPassesWithFaultZero) {
     EXPECT_EQ(RaisedMessage([&] { BetaRatioInverse(1e5, 1e5, LnBeta(1e5, 1e5), 0.5, fault); }),
               "Error in routine BetaCF: ITMAX exceeded");
     EXPECT_EQ(fault, 0);
-}
-
-// Every starting formula: the normal approximation for p and q above 1, and
-// for a shape at or below 1 the three cases of the chi-square approximation
-// (t <= 0: p = 0.5, q = 0.05; then t <= 1: p = 0.1; and t > 1: p = 0.8);
-// both tails; a stop on the accuracy exponent; alpha so small that the
-// absolute stopping test ends early.
-TEST(BetaRatioInverse, PinnedOutputs) {
-    const struct {
-        double p, q, alpha, x;
-    } cases[] = {
-        {10, 10, 0.05, 0.32008654252622998},         {5, 2, 0.9, 0.90740474103094604},
-        {0.5, 0.05, 0.3, 0.99704803974207723},       {0.1, 5, 0.5, 0.00013014955240817284},
-        {0.8, 2, 0.3, 0.11361612426326573},          {2.5, 0.7, 0.999, 0.99998085075548526},
-        {0.5, 0.5, 0.158, 0.06034184490863137},  // ends on the accuracy test
-        {0.5, 11, 0.935, 0.14638906332841284},       {3.3, 1, 0.12, 0.5259737316495201},
-        {0.5, 0.5, 1e-250, 1.6971762251647288e-155}, {3, 4, 1e-300, 3.6840314985568166e-101},
-    };
-    for (const auto& c : cases) {
-        int fault = -1;
-        EXPECT_TRUE(Pinned(BetaRatioInverse(c.p, c.q, LnBeta(c.p, c.q), c.alpha, fault), c.x))
-            << "p " << c.p << ", q " << c.q << ", alpha " << c.alpha;
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "beta_cases.hpp"
 #include "chisquare/chisquare.hpp"
 #include "pinned.hpp"
 #include "test_support.hpp"
@@ -12,25 +13,14 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-// The series stops at 1e-12; beta from LNGAMMA carries about 1e-10.
-TEST(BetaRatio, AgreesWithHighPrecisionValues) {
-    const struct {
-        double x, p, q, value;  // I_x(p, q) to 17 digits
-    } cases[] = {
-        {0.5, 2, 3, 0.6875},
-        {0.3, 0.5, 0.5, 0.36901011956554538},
-        {0.01, 0.1, 10, 0.82448967090669877},  // 0.99 expanded: some 1700 terms
-        {0.9, 5, 2, 0.885735},
-        {0.001, 0.5, 30, 0.19276269384046288},
-        {0.7, 30, 12, 0.40104779034961001},
-        {0.45, 50, 60, 0.46423529143060354},
-        {0.2, 3, 7, 0.261802496},
-        {0.8, 2.5, 0.75, 0.45358391593971314},
-    };
-    for (const auto& c : cases) {
+// The series stops at 1e-12; beta from LNGAMMA carries some 1e-10.
+TEST(BetaRatio, HighPrecisionValuesAndPinnedOutputs) {
+    for (const BetaCase& c : kBetaCases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", p " << c.a << ", q " << c.b);
         int fault = -1;
-        EXPECT_NEAR(BetaRatio(c.x, c.p, c.q, LnBeta(c.p, c.q), fault), c.value, 1e-9)
-            << "x " << c.x << ", p " << c.p << ", q " << c.q;
+        const double got = BetaRatio(c.x, c.a, c.b, LnBeta(c.a, c.b), fault);
+        EXPECT_TRUE(RelativelyNear(got, c.value, 5e-10));
+        EXPECT_TRUE(Pinned(got, c.ratio));
         EXPECT_EQ(fault, 0);
     }
 }
@@ -109,34 +99,18 @@ TEST(BetaRatio, NoResultGivesFaultThree) {
 // some 1e-5 accurate.
 TEST(BetaRatio, CounterBeyondTheIntRange) {
     const struct {
-        double x, p, q, value, tolerance;
+        double x, p, q, value, tolerance, pinned;
     } cases[] = {
-        {0.5, 1.0, 1e10, 1.0, 1e-15},  // counter 5e9
-        {0.5, 2e9, 2e9, 0.5, 2e-5},    // counter 4e9
+        {0.5, 1.0, 1e10, 1.0, 1e-15, 1.0},                // counter 5e9
+        {0.5, 2e9, 2e9, 0.5, 2e-5, 0.50000204770273493},  // counter 4e9
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "p " << c.p << ", q " << c.q);
         int fault = -1;
-        EXPECT_NEAR(BetaRatio(c.x, c.p, c.q, LnBeta(c.p, c.q), fault), c.value, c.tolerance)
-            << "p " << c.p << ", q " << c.q;
-        EXPECT_EQ(fault, 0) << "p " << c.p << ", q " << c.q;
-    }
-}
-
-// Both tails, whole and fractional q, and a long series (x = 0.01, q = 10).
-TEST(BetaRatio, PinnedOutputs) {
-    const struct {
-        double x, p, q, value;
-    } cases[] = {
-        {0.5, 2, 3, 0.68749999998965805},       {0.3, 0.5, 0.5, 0.36901011956126101},
-        {0.01, 0.1, 10, 0.82448967089071057},   {0.9, 5, 2, 0.88573499999393879},
-        {0.45, 50, 60, 0.46423529152177195},    {0.5, 10, 10, 0.50000000009864742},
-        {0.999, 200, 0.7, 0.67094310072270058}, {0.25, 1e-3, 1e-3, 0.49945150752149392},
-        {0.5, 2e9, 2e9, 0.50000204770273493},  // counter beyond the int range
-    };
-    for (const auto& c : cases) {
-        int fault = -1;
-        EXPECT_TRUE(Pinned(BetaRatio(c.x, c.p, c.q, LnBeta(c.p, c.q), fault), c.value))
-            << "x " << c.x << ", p " << c.p << ", q " << c.q;
+        const double got = BetaRatio(c.x, c.p, c.q, LnBeta(c.p, c.q), fault);
+        EXPECT_NEAR(got, c.value, c.tolerance);
+        EXPECT_TRUE(Pinned(got, c.pinned));
+        EXPECT_EQ(fault, 0);
     }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -36,50 +35,114 @@ const char* ModeName(int median) {
     return median ? "median" : "mean";
 }
 
-// Quantiles and partial means are accurate to some 5e-7 relatively, so the
-// rates to about 1e-6 of the largest.
-TEST(DiscreteGamma, AgreesWithHighPrecisionValues) {
+// The quantiles and the tails are accurate to some 1e-7. A rate by mean is
+// K times the difference of two tails, so within 3e-7·K absolutely; the
+// medians are rescaled by the same sum, so each rate is within 2e-6 of
+// itself (1.1e-6 reached at alpha 0.01 with 100 categories).
+testing::AssertionResult RateNear(double got, double want, int K, int median) {
+    const double tolerance = median ? 2e-6 * want : 3e-7 * K;
+    if (std::fabs(got - want) <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "got " << testing::PrintToString(got) << ", want " << testing::PrintToString(want);
+}
+
+// The rates from the full-precision family, independently of the routine:
+// medians from chi2_lower_quantile rescaled to average 1, means as K times
+// the share of the mean between the cut points, Q(alpha + 1, alpha·x).
+std::vector<double> FullPrecisionRates(double alpha, int K, int median) {
+    const double df = 2 * alpha;
+    std::vector<double> rates(K);
+    if (median) {
+        double sum = 0.0;
+        for (int i = 0; i < K; ++i) {
+            rates[i] = chi2_lower_quantile((2.0 * i + 1) / (2.0 * K), df) / df;
+            sum += rates[i];
+        }
+        for (double& r : rates) r *= K / sum;
+        return rates;
+    }
+    double above = 1.0;  // the share of the mean above the category's lower cut point
+    for (int i = 0; i < K; ++i) {
+        const double cut = i + 1 < K ? chi2_lower_quantile((i + 1.0) / K, df) / df : kInf;
+        const double next = i + 1 < K ? gamma_q(alpha + 1, alpha * cut) : 0.0;
+        rates[i] = K * (above - next);
+        above = next;
+    }
+    return rates;
+}
+
+TEST(DiscreteGamma, HighPrecisionValuesAndPinnedOutputs) {
     const struct {
         double alpha;
         int median;
-        std::vector<double> rates;
+        std::vector<double> rates;  // to 12 digits
+        std::vector<double> pinned;
     } cases[] = {
-        {0.5, 0, {0.0333877533836, 0.251915917593, 0.820268481974, 2.89442784705}},
-        {0.5, 1, {0.0290777547619, 0.28071453714, 0.924773065114, 2.76543464298}},
-        {1, 0, {0.136953782645, 0.476751856235, 1.0, 2.38629436112}},
-        {1, 1, {0.145784355733, 0.513131593515, 1.07083104522, 2.27025300553}},
+        {0.5,
+         0,
+         {0.0333877533836, 0.251915917593, 0.820268481974, 2.89442784705},
+         {0.033387753479139359, 0.25191591900511323, 0.82026852890730284, 2.8944277986084446}},
+        {0.5,
+         1,
+         {0.0290777547619, 0.28071453714, 0.924773065114, 2.76543464298},
+         {0.029077752998859265, 0.28071452068056157, 0.92477301654165101, 2.7654347097789285}},
+        {1,
+         0,
+         {0.136953782645, 0.476751856235, 1.0, 2.38629436112},
+         {0.13695378356790933, 0.47675186480357912, 0.99999999529796302, 2.3862943563305485}},
+        {1,
+         1,
+         {0.145784355733, 0.513131593515, 1.07083104522, 2.27025300553},
+         {0.14578435488461808, 0.51313159347132398, 1.0708310618037518, 2.2702529898403059}},
         {0.2,
          0,
          {1.65953061735e-5, 0.00104580246384, 0.011062175849, 0.056488787275, 0.198373436119,
-          0.568942563655, 1.5193966763, 5.64467396304}},
+          0.568942563655, 1.5193966763, 5.64467396304},
+         {1.6595306173705637e-05, 0.0010458024640502828, 0.011062175850208078, 0.056488787201749879,
+          0.19837343597307822, 0.56894256349809336, 1.5193966929414406, 5.6446739467652058}},
         {0.2,
          1,
          {3.72305940365e-6, 0.000904816994382, 0.0116534487828, 0.0631249479402, 0.226849270438,
-          0.655721983215, 1.73876773825, 5.30297407132}},
-        {5, 0, {0.556016778881, 0.938179230523, 1.5058039906}},
-        {5, 1, {0.592628717205, 0.957697588084, 1.44967369471}},
+          0.655721983215, 1.73876773825, 5.30297407132},
+         {3.7230587651505849e-06, 0.00090481683920932521, 0.011653446784238693,
+          0.063124937224855932, 0.22684923201826798, 0.6557218758052652, 1.7387674468121093,
+          5.302974521457287}},
+        {5,
+         0,
+         {0.556016778881, 0.938179230523, 1.5058039906},
+         {0.55601682023777865, 0.9381792033374472, 1.5058039764247741}},
+        {5,
+         1,
+         {0.592628717205, 0.957697588084, 1.44967369471},
+         {0.59262871347148727, 0.95769760709528873, 1.4496736794332241}},
     };
     for (const auto& c : cases) {
         const int K = static_cast<int>(c.rates.size());
         Categories got(K);
         got.Compute(c.alpha, K, c.median);
         for (int i = 0; i < K; ++i) {
-            EXPECT_NEAR(got.rates[i], c.rates[i], 1e-5 * c.rates.back())
-                << "alpha " << c.alpha << ", K " << K << ", " << ModeName(c.median) << ", category "
-                << i;
+            SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << ", K " << K << ", "
+                                            << ModeName(c.median) << ", category " << i);
+            EXPECT_TRUE(RateNear(got.rates[i], c.rates[i], K, c.median));
+            EXPECT_TRUE(Pinned(got.rates[i], c.pinned[i]));
         }
     }
 }
 
-TEST(DiscreteGamma, RatesAddUpToK) {
+// The rates add up to K by construction (medians rescaled, means from
+// differences of the same tails); each one is checked instead.
+TEST(DiscreteGamma, AgreesWithTheFullPrecisionFamily) {
     for (const double alpha : {0.01, 0.3, 1.0, 2.5, 40.0}) {
         for (const int K : {1, 2, 5, 16, 100}) {
             for (const int median : {0, 1}) {
                 Categories got(K);
                 got.Compute(alpha, K, median);
-                const double sum = std::accumulate(got.rates.begin(), got.rates.end(), 0.0);
-                EXPECT_NEAR(sum, K, 1e-6 * K)
-                    << "alpha " << alpha << ", K " << K << ", " << ModeName(median);
+                const std::vector<double> want = FullPrecisionRates(alpha, K, median);
+                for (int i = 0; i < K; ++i) {
+                    EXPECT_TRUE(RateNear(got.rates[i], want[i], K, median))
+                        << "alpha " << alpha << ", K " << K << ", " << ModeName(median)
+                        << ", category " << i;
+                }
             }
         }
     }
@@ -131,14 +194,33 @@ TEST(DiscreteGamma, UnderflowingMediansGiveTheirLimit) {
 
 // The quantiles of the first and last categories stay within the
 // probabilities that point_chi2 accepts up to these numbers of categories.
+// With alpha = 1 the distribution is the exponential, whose p-quantile is
+// -ln(1 - p), and the mean between cut points u and v is K((1 + u)e^-u -
+// (1 + v)e^-v), where e^-u = 1 - i/K at the i-th cut point: every rate.
 TEST(DiscreteGamma, LargestNumbersOfCategories) {
     const struct { int K, median; } cases[] = {{250000, 1}, {500000, 0}};
     for (const auto& c : cases) {
         Categories got(c.K);
         got.Compute(1.0, c.K, c.median);
-        EXPECT_GT(got.rates.front(), 0.0) << ModeName(c.median);
-        EXPECT_NEAR(std::accumulate(got.rates.begin(), got.rates.end(), 0.0), c.K, 1e-6 * c.K)
-            << ModeName(c.median);
+        const double K = c.K;
+        std::vector<double> want(c.K);
+        if (c.median) {
+            double sum = 0.0;
+            for (int i = 0; i < c.K; ++i) {
+                want[i] = -std::log1p(-(2 * i + 1) / (2 * K));
+                sum += want[i];
+            }
+            for (double& w : want) w *= K / sum;
+        } else {
+            const auto share_above = [&](int i) {  // (1 + u)e^-u at the i-th cut point
+                return i < c.K ? (1 - std::log1p(-i / K)) * (1 - i / K) : 0.0;
+            };
+            for (int i = 0; i < c.K; ++i) want[i] = K * (share_above(i) - share_above(i + 1));
+        }
+        for (int i = 0; i < c.K; ++i) {
+            ASSERT_TRUE(RateNear(got.rates[i], want[i], c.K, c.median))
+                << ModeName(c.median) << ", category " << i;
+        }
     }
 }
 
@@ -173,23 +255,6 @@ TEST(DiscreteGamma, ErrorsOfTheRoutinesBeneathPass) {
                   "Error in routine GSER:  a too large, ITMAX too small")
             << ModeName(median);
         EXPECT_EQ(got.freqs[0], kUnwritten) << ModeName(median);
-    }
-}
-
-TEST(DiscreteGamma, PinnedOutputs) {
-    const struct {
-        int median;
-        double rates[4];
-    } cases[] = {
-        {0, {0.033387753479139359, 0.25191591900511323, 0.82026852890730284, 2.8944277986084446}},
-        {1, {0.029077752998859265, 0.28071452068056157, 0.92477301654165101, 2.7654347097789285}},
-    };
-    for (const auto& c : cases) {
-        Categories got(4);
-        got.Compute(0.5, 4, c.median);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(Pinned(got.rates[i], c.rates[i]))
-                << ModeName(c.median) << ", category " << i;
     }
 }
 

@@ -21,16 +21,32 @@ struct QuantileRow {
     const char* region;
     double prob, df, lower, upper;  // chi2_lower_quantile and chi2_upper_quantile
 };
+struct DensityRow {
+    const char* region;
+    double value, df, density;
+};
+#include "data/density_reference.inc"
 #include "data/full_precision_reference.inc"
 
-// The accuracy goals: tails to 1e-14 relative where the true value is at
-// least 1e-300 (below, where no relative goal holds, to 1e-14 of 1e-300
-// absolute), log forms to 1e-14 relative to max(1, |result|), quantiles to
-// 1e-13 relative.
-const double kTailTolerance = 1e-14;
+// The accuracy that full_precision.hpp documents, which the tests hold the
+// routines to: tails relative where the true value is at least 1e-300 (below,
+// where no relative promise holds, relative to 1e-300), log forms relative
+// to max(1, |result|), quantiles and the density relative.
+const double kTailTolerance = 1e-15;
+const double kTailToleranceShapeOneToTen = 2.5e-15;  // a from 1 to 10
 const double kTailFloor = 1e-300;
-const double kLogTolerance = 1e-14;
-const double kQuantileTolerance = 1e-13;
+const double kLogTolerance = 2e-15;
+const double kQuantileTolerance = 1e-14;
+const double kQuantileToleranceSmallDf = 4e-14;  // d.f. below 0.05
+const double kDensityTolerance = 5e-16;
+
+double TailTolerance(double a) {
+    return a >= 1 && a <= 10 ? kTailToleranceShapeOneToTen : kTailTolerance;
+}
+
+double QuantileTolerance(double df) {
+    return df < 0.05 ? kQuantileToleranceSmallDf : kQuantileTolerance;
+}
 
 testing::AssertionResult Within(const char* what, double got, double want, double scale,
                                 double tolerance) {
@@ -41,8 +57,8 @@ testing::AssertionResult Within(const char* what, double got, double want, doubl
            << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
 }
 
-testing::AssertionResult TailNear(const char* what, double got, double want) {
-    return Within(what, got, want, std::fmax(want, kTailFloor), kTailTolerance);
+testing::AssertionResult TailNear(const char* what, double got, double want, double a) {
+    return Within(what, got, want, std::fmax(want, kTailFloor), TailTolerance(a));
 }
 
 testing::AssertionResult LogNear(const char* what, double got, double want) {
@@ -54,8 +70,8 @@ testing::AssertionResult LogNear(const char* what, double got, double want) {
 TEST(FullPrecisionReference, GammaTails) {
     for (const TailRow& r : kTailRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": a = " << r.a << ", x = " << r.x);
-        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p));
-        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q));
+        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p, r.a));
+        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q, r.a));
         EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(r.a, r.x), r.log_p));
         EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(r.a, r.x), r.log_q));
     }
@@ -68,8 +84,8 @@ TEST(FullPrecisionReference, ChiSquareTails) {
         const double df = 2 * r.a;
         if (!std::isfinite(df) || !std::isfinite(value)) continue;
         SCOPED_TRACE(testing::Message() << r.region << ": value = " << value << ", df = " << df);
-        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p));
-        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q));
+        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p, r.a));
+        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q, r.a));
         EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(value, df), r.log_q));
     }
 }
@@ -78,9 +94,48 @@ TEST(FullPrecisionReference, Quantiles) {
     for (const QuantileRow& r : kQuantileRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": prob = " << r.prob << ", df = " << r.df);
         EXPECT_TRUE(Within("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df), r.lower,
-                           r.lower, kQuantileTolerance));
+                           r.lower, QuantileTolerance(r.df)));
         EXPECT_TRUE(Within("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df), r.upper,
-                           r.upper, kQuantileTolerance));
+                           r.upper, QuantileTolerance(r.df)));
+    }
+}
+
+TEST(FullPrecisionReference, Density) {
+    for (const DensityRow& r : kDensityRows) {
+        SCOPED_TRACE(testing::Message()
+                     << r.region << ": value = " << r.value << ", df = " << r.df);
+        EXPECT_TRUE(Within("chi2_density", chi2_density(r.value, r.df), r.density, r.density,
+                           kDensityTolerance));
+    }
+}
+
+// Below 2^-1021 half a value is subnormal and rounds (3·2^-1074 halves to
+// 2·2^-1074, a third off): the tails at such values once erred by up to 3e-3
+// (P is about x^a/Γ(1 + a)), and the density at the least subnormal value was
+// 0 or inf where it is a normal number (its rows are in the density table).
+// Values with an odd last bit; mpmath at 60 digits.
+TEST(FullPrecisionReference, ChiSquareTailsAtSubnormalValues) {
+    const struct {
+        double value, df, lower, upper, log_upper;
+    } cases[] = {
+        {0x0.0000000000003p-1022, 1e-05, 0.996289613581829, 0.0037103864181710616,
+         -5.59661925194538},
+        {0x0.0000000000003p-1022, 0.02, 0.000590432192137315, 0.9994095678078627,
+         -0.0005906065658646906},
+        {0x0.0000000000003p-1022, 1.0, 3.0718005745332645e-162, 1.0, -3.0718005745332645e-162},
+        {0x0.00000000fffffp-1022, 1e-05, 0.9963532004597713, 0.00364679954022876,
+         -5.6139053343287895},
+        {0x0.00000000fffffp-1022, 0.02, 0.0006708181598194893, 0.9993291818401805,
+         -0.0006710432589939665},
+        {0x0.fffffffffffffp-1022, 0.02, 0.0008374028096467316, 0.9991625971903533,
+         -0.0008377536272436345},
+        {0x0.fffffffffffffp-1022, 1.0, 1.1901789837263596e-154, 1.0, -1.1901789837263596e-154},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value = " << c.value << ", df = " << c.df);
+        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(c.value, c.df), c.lower, c.df / 2));
+        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(c.value, c.df), c.upper, c.df / 2));
+        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(c.value, c.df), c.log_upper));
     }
 }
 
@@ -100,7 +155,7 @@ TEST(FullPrecisionReference, FarTailsNearTheMeanKeepTheExponentsDigits) {
     };
     for (const Case& c : kCases) {
         const double got = c.upper ? gamma_q(c.a, c.x) : gamma_p(c.a, c.x);
-        EXPECT_TRUE(Within(c.upper ? "gamma_q" : "gamma_p", got, c.tail, c.tail, 1e-15))
+        EXPECT_TRUE(TailNear(c.upper ? "gamma_q" : "gamma_p", got, c.tail, c.a))
             << "a = " << c.a << ", x = " << c.x;
     }
 }
@@ -128,6 +183,24 @@ TEST(FullPrecisionClosedForms, TwoDegreesOfFreedomGiveTheExponential) {
     // ln Q(1, x) = -x exactly, also far below the double range of Q.
     for (const double v : {1e-300, 1.0, 1e5, 1e300}) {
         EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(v, 2), -v / 2)) << "value = " << v;
+    }
+}
+
+// The densities of 1, 2 and 4 degrees of freedom: e^(-v/2)/√(2πv),
+// e^(-v/2)/2 and v·e^(-v/2)/4, down to where they near the least normal
+// double. √(2πv) adds three roundings to exp's.
+TEST(FullPrecisionClosedForms, DensityOfOneTwoAndFourDegreesOfFreedom) {
+    const double kTwoPi = 6.283185307179586477;
+    for (const double v : {1e-300, 1e-10, 0.5, 1.0, 3.84146, 30.0, 700.0, 1380.0, 1400.0}) {
+        SCOPED_TRACE(testing::Message() << "value = " << v);
+        const double e = std::exp(-v / 2);
+        const double one = e / std::sqrt(kTwoPi * v);
+        EXPECT_TRUE(Within("chi2_density", chi2_density(v, 1), one, one, (kCrtUlps + 2) * kUlp));
+        EXPECT_TRUE(Within("chi2_density", chi2_density(v, 2), e / 2, e / 2, kCrtUlps * kUlp));
+        const double four = v / 4 * e;
+        if (four >= DBL_MIN) {
+            EXPECT_TRUE(Within("chi2_density", chi2_density(v, 4), four, four, kCrtUlps * kUlp));
+        }
     }
 }
 
@@ -174,14 +247,13 @@ TEST(FullPrecisionClosedForms, IntegerShapeGivesThePoissonSums) {
     }
 }
 
-// P and Q in [0, 1], adding up to 1 within 4 ulp, and their logarithms at
-// or below 0 and, where the tail is positive, finite (up to a = 1e300 they
-// lie within the double range).
-void ExpectTailsAddUp(double a, double x) {
+// P and Q in [0, 1], and their logarithms at or below 0 and, where the tail
+// is positive, finite (up to a = 1e300 they lie within the double range).
+// P + Q is no check: one of them is always 1 minus the other.
+void ExpectTailsAreProbabilities(double a, double x) {
     const double p = gamma_p(a, x);
     const double q = gamma_q(a, x);
     EXPECT_TRUE(p >= 0 && p <= 1 && q >= 0 && q <= 1) << "P = " << p << ", Q = " << q;
-    EXPECT_TRUE(Within("P + Q", p + q, 1.0, 1.0, 4 * kUlp));
     const double log_p = log_gamma_p(a, x);
     const double log_q = log_gamma_q(a, x);
     EXPECT_LE(log_p, 0.0);
@@ -194,32 +266,44 @@ void ExpectTailsAddUp(double a, double x) {
     }
 }
 
-TEST(FullPrecisionClosedForms, TailsAddUpToOne) {
+// Over the whole range P and ln P rise with x and Q and ln Q fall, also
+// across the borders where the method changes: x = a, Temme's band from
+// a/2 to 3a/2, x = 1 for a below 1 (crossed at a = 0.5 and 0.01).
+TEST(FullPrecisionClosedForms, TailsAreMonotoneProbabilities) {
     for (const double a :
          {1e-300, 1e-10, 0.01, 0.5, 1.0, 3.5, 100.0, 1e4, 1e6, 1e10, 1e15, 1e300}) {
-        for (const double r : {1e-300, 1e-3, 0.5, 0.99, 1.0, 1.01, 2.0, 1e3}) {
+        double p = 0, q = 1, log_p = -kInf, log_q = 0;
+        for (const double r : {1e-300, 1e-3, 0.49, 0.5, 0.99, 1.0, 1.01, 1.5, 1.51, 2.0, 1e3}) {
             const double x = a * r;
             if (!std::isfinite(x)) continue;
             SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
-            ExpectTailsAddUp(a, x);
+            ExpectTailsAreProbabilities(a, x);
+            EXPECT_GE(gamma_p(a, x), p);
+            EXPECT_LE(gamma_q(a, x), q);
+            EXPECT_GE(log_gamma_p(a, x), log_p);
+            EXPECT_LE(log_gamma_q(a, x), log_q);
+            p = gamma_p(a, x);
+            q = gamma_q(a, x);
+            log_p = log_gamma_p(a, x);
+            log_q = log_gamma_q(a, x);
         }
     }
 }
 
 // The tail at each quantile gives back the probability: prob lies between
-// the tails at x·(1 ∓ 1e-13), the quantile's goal, each known to the tail's
-// goal (1e-14 relative, 1e-14 of 1e-300 absolute below it). The bracket
-// carries the conditioning without a derivative, also where the tail changes
-// by orders of magnitude within one ulp of x. A quantile below the least
-// double is 0, with nothing to give back.
+// the tails at x·(1 ∓ the quantile's tolerance), each known to the tail's
+// tolerance. The bracket carries the conditioning without a derivative, also
+// where the tail changes by orders of magnitude within one ulp of x. A
+// quantile below the least double is 0, with nothing to give back.
 testing::AssertionResult Brackets(const char* what, double (*tail)(double, double) noexcept,
                                   double x, double prob, double df) {
-    const double near = tail(x * (1 - kQuantileTolerance), df);
-    const double far = tail(x * (1 + kQuantileTolerance), df);
+    const double near = tail(x * (1 - QuantileTolerance(df)), df);
+    const double far = tail(x * (1 + QuantileTolerance(df)), df);
+    const double tolerance = TailTolerance(df / 2);
     const double low =
-        std::fmin(near, far) - kTailTolerance * std::fmax(std::fmin(near, far), kTailFloor);
+        std::fmin(near, far) - tolerance * std::fmax(std::fmin(near, far), kTailFloor);
     const double high =
-        std::fmax(near, far) + kTailTolerance * std::fmax(std::fmax(near, far), kTailFloor);
+        std::fmax(near, far) + tolerance * std::fmax(std::fmax(near, far), kTailFloor);
     if (prob >= low && prob <= high) return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << what << " at the quantile " << x << " got " << testing::PrintToString(tail(x, df))
@@ -289,14 +373,13 @@ TEST(FullPrecisionClosedForms, FuzzFindsStayMended) {
         SCOPED_TRACE(testing::Message() << f.name << " (" << f.first << ", " << f.second << ")");
         switch (f.check) {
             case Check::kGammaTails:
-                ExpectTailsAddUp(f.first, f.second);
+                ExpectTailsAreProbabilities(f.first, f.second);
                 break;
             case Check::kChiSquareTails: {  // df/2 may underflow: no gamma tails here
                 const double lower = chi2_lower(f.first, f.second);
                 const double upper = chi2_upper(f.first, f.second);
                 EXPECT_TRUE(lower >= 0 && lower <= 1 && upper >= 0 && upper <= 1)
                     << "lower " << lower << ", upper " << upper;
-                EXPECT_TRUE(Within("lower + upper", lower + upper, 1.0, 1.0, 4 * kUlp));
                 EXPECT_LE(log_chi2_upper(f.first, f.second), 0.0);
                 break;
             }

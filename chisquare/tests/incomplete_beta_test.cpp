@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "beta_cases.hpp"
 #include "chisquare/chisquare.hpp"
 #include "pinned.hpp"
 #include "test_support.hpp"
@@ -15,43 +16,31 @@ const char kItmax[] = "Error in routine BetaCF: ITMAX exceeded";
 const char kInvalid[] = "Error in routine BetaInc: Invalid arguments";
 const char kNoProbability[] = "Error in routine BetaInc: result not a probability";
 
-struct BetaCase {
-    double x, a, b, value;  // I_x(a, b) to 17 digits
-};
-
-// Both branches of the switch point (a + 1)/(a + b + 2), small and large
-// parameters, a fraction that needs many steps (a = b = 50, x near the mean).
-const BetaCase kBetaCases[] = {
-    {0.5, 2, 3, 0.6875},
-    {0.3, 0.5, 0.5, 0.36901011956554538},
-    {0.01, 0.1, 10, 0.82448967090669877},
-    {0.2, 1, 1, 0.2},
-    {0.9, 5, 2, 0.885735},
-    {0.001, 0.5, 30, 0.19276269384046288},
-    {0.7, 30, 12, 0.40104779034961001},
-    {0.45, 50, 60, 0.46423529143060354},
-    {1e-10, 0.01, 0.02, 0.52972266975052517},
-    {0.999, 200, 0.7, 0.67094310072925142},
-    {0.5, 10, 10, 0.5},
-    {0.25, 1e-3, 1e-3, 0.499451507519294},
-    {0.6, 1000, 700, 0.8378197862078475},
-};
-
-// The fraction stops at a relative change of 3e-7; LNGAMMA adds about 1e-10.
-TEST(BetaInc, AgreesWithHighPrecisionValues) {
+// The fraction stops at a relative change of 3e-7, but settles further:
+// what remains is mostly LNGAMMA's error in the front factor, which grows
+// with the parameters (1e-8 at a = 1000, b = 700).
+TEST(BetaInc, HighPrecisionValuesAndPinnedOutputs) {
     for (const BetaCase& c : kBetaCases) {
-        EXPECT_NEAR(BetaInc(c.x, c.a, c.b), c.value, 1e-6 * c.value)
-            << "x " << c.x << ", a " << c.a << ", b " << c.b;
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", a " << c.a << ", b " << c.b);
+        const double got = BetaInc(c.x, c.a, c.b);
+        EXPECT_TRUE(RelativelyNear(got, c.value, 2e-8));
+        EXPECT_TRUE(Pinned(got, c.beta_inc));
     }
 }
 
-TEST(BetaInc, TailsAddUpToOne) {
-    for (const double a : {0.05, 0.5, 1.0, 3.0, 20.0, 300.0}) {
-        for (const double b : {0.05, 0.7, 1.0, 4.0, 45.0}) {
-            for (const double x : {1e-6, 0.05, 0.3, 0.5, 0.77, 0.99}) {
-                EXPECT_NEAR(BetaInc(x, a, b) + BetaInc(1.0 - x, b, a), 1.0, 1e-6)
-                    << "x " << x << ", a " << a << ", b " << b;
-            }
+// With a parameter of 1 the function has a closed form: I_x(a, 1) = x^a and
+// I_x(1, b) = 1 - (1 - x)^b. The fraction settles within a few steps there,
+// on both sides of the switch point, and LNGAMMA's error in the front
+// factor is what remains: up to 1e-9 relative on this grid.
+TEST(BetaInc, ParameterOneGivesClosedForms) {
+    for (const double other : {0.05, 0.5, 1.0, 3.0, 20.0, 300.0}) {
+        for (const double x : {1e-6, 0.05, 0.3, 0.5, 0.77, 0.99}) {
+            SCOPED_TRACE(testing::Message() << "x " << x << ", the other parameter " << other);
+            EXPECT_TRUE(RelativelyNear(BetaInc(x, other, 1), std::pow(x, other), 2e-9))
+                << "I_x(a, 1)";
+            EXPECT_TRUE(
+                RelativelyNear(BetaInc(x, 1, other), -std::expm1(other * std::log1p(-x)), 2e-9))
+                << "I_x(1, b)";
         }
     }
 }
@@ -107,20 +96,6 @@ TEST(BetaInc, ResultThatIsNoProbabilityRaises) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RaisedMessage([&] { BetaInc(c.x, c.a, c.b); }), kNoProbability)
-            << "x " << c.x << ", a " << c.a << ", b " << c.b;
-    }
-}
-
-// Both branches, and a = b = 10 on the switch point 0.5 (second branch).
-TEST(BetaInc, PinnedOutputs) {
-    const BetaCase cases[] = {
-        {0.5, 2, 3, 0.68749999998965805},       {0.3, 0.5, 0.5, 0.36901011954320695},
-        {0.01, 0.1, 10, 0.82448967090838499},   {0.9, 5, 2, 0.88573499999520855},
-        {0.45, 50, 60, 0.46423529455417412},    {0.5, 10, 10, 0.50000000001373002},
-        {0.999, 200, 0.7, 0.67094310072278451}, {0.25, 1e-3, 1e-3, 0.49945150751683437},
-    };
-    for (const BetaCase& c : cases) {
-        EXPECT_TRUE(Pinned(BetaInc(c.x, c.a, c.b), c.value))
             << "x " << c.x << ", a " << c.a << ", b " << c.b;
     }
 }

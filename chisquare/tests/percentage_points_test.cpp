@@ -13,16 +13,29 @@ namespace {
 
 // ---- point_normal ------------------------------------------------------------
 
-// The rational approximation is good to about 1.5e-8 absolutely.
-TEST(PointNormal, AgreesWithHighPrecisionValues) {
+// The rational approximation is good to about 1.5e-8 absolutely. Both
+// signs; the pinned outputs are what it gave.
+TEST(PointNormal, HighPrecisionValuesAndPinnedOutputs) {
     const struct {
-        double prob, z;
+        double prob, z, pinned;
     } cases[] = {
-        {1e-20, -9.2623400897984076}, {1e-10, -6.3613409024040562},   {0.001, -3.0902323061678135},
-        {0.025, -1.9599639845400542}, {0.3, -0.52440051270804078},    {0.7, 0.52440051270804078},
-        {0.975, 1.9599639845400542},  {0.999999, 4.7534243088228989},
+        {1e-20, -9.262340089798407, -9.2623400748993419},
+        {1e-10, -6.361340902404057, -6.361340890194051},
+        {0.001, -3.0902323061678136, -3.09023229126873},
+        {0.025, -1.9599639845400543, -1.9599639986264128},
+        {0.3, -0.5244005127080408, -0.5244005238665816},
+        {0.5, 0.0, 1.4900501721371029e-08},
+        {0.7, 0.5244005127080407, 0.5244005238665816},
+        {0.9, 1.2815515655446006, 1.2815515609019674},
+        {0.975, 1.9599639845400538, 1.9599639986264121},
+        {0.999999, 4.753424308817087, 4.7534243237181},
     };
-    for (const auto& c : cases) EXPECT_NEAR(point_normal(c.prob), c.z, 2e-8) << "prob " << c.prob;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "prob " << c.prob);
+        const double got = point_normal(c.prob);
+        EXPECT_NEAR(got, c.z, 2e-8);
+        EXPECT_TRUE(Pinned(got, c.pinned));
+    }
 }
 
 TEST(PointNormal, MedianIsSmallPositiveNotZero) {
@@ -38,34 +51,44 @@ TEST(PointNormal, TailsBelowTheFloorGiveTheMarker) {
 
 // ---- point_chi2 --------------------------------------------------------------
 
-testing::AssertionResult RelativelyNear(double got, double want, double tolerance) {
-    if (std::fabs(got - want) <= tolerance * std::fabs(want)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << got << ", want " << want;
-}
-
 // One row per starting rule: small-value start (returned unrefined or
 // refined), Wilson–Hilferty with and without its far-tail replacement, and the
-// iterated start for df <= 0.32. The refinement stops at 5e-7 relatively.
-TEST(PointChi2, AgreesWithHighPrecisionValues) {
+// iterated start for df <= 0.32, with df on either side of 0.32 and of the
+// small-value bound -1.24·ln p (0.8595 for p = 0.5). The refinement stops at
+// 5e-7 relatively; the pinned outputs are what it gave.
+TEST(PointChi2, HighPrecisionValuesAndPinnedOutputs) {
     const struct {
-        double prob, df, x;
+        double prob, df, x, pinned;
     } cases[] = {
-        {0.000002, 1, 6.2831853071927459e-12},  // small start, below 5e-7: unrefined
-        {0.5, 0.1, 1.1147756881492486e-6},      // small start
-        {0.6, 0.01, 4.8126039477451951e-45},    // small start
-        {0.05, 1, 0.0039321400000195227},       // small start, refined
-        {0.0001, 30, 9.2580911621122982},      {0.95, 1, 3.841458820694126},
-        {0.5, 1, 0.45493642311957275},         {0.99, 2, 9.2103403719761827},
-        {0.95, 10, 18.307038053275147},        {0.3, 3.7, 1.9590220142245271},
-        {0.01, 50, 29.70668269884129},         {0.999, 500, 603.44600579517761},
-        {0.999998, 1, 22.595042659708455},  // far upper tail: start replaced
-        {0.9, 0.32, 0.95638256865413793},   // iterated start, at its bound
-        {0.9, 0.3200001, 0.95638289891592892}, {0.999998, 0.32, 18.803054567427501},
-        {0.999998, 0.05, 14.771143190182026},
+        // small start, below 5e-7: unrefined
+        {2e-06, 1, 6.283185307192745e-12, 6.283185306660704e-12},
+        {0.5, 0.1, 1.1147756881492495e-06, 1.1147756880813294e-06},   // small start
+        {0.6, 0.01, 4.81260394774517e-45, 4.812603943440286e-45},     // small start
+        {0.05, 1, 0.003932140000019523, 0.0039321399999323785},       // small start, refined
+        {0.000691, 1, 7.500255884271156e-07, 7.500255884102284e-07},  // just above 5e-7: refined
+        {0.0001, 30, 9.258091162112299, 9.258091212369383},
+        {0.95, 1, 3.8414588206941245, 3.84145914961744},
+        {0.5, 1, 0.4549364231195728, 0.4549364249676032},
+        {0.99, 2, 9.210340371976182, 9.210340372044447},
+        {0.95, 10, 18.307038053275143, 18.307038053784275},
+        {0.3, 3.7, 1.9590220142245272, 1.959022019078245},
+        {0.01, 50, 29.70668269884129, 29.706682887738282},
+        {0.3, 250, 237.80851705490178, 237.8085277186882},
+        {0.999, 500, 603.4460057951776, 603.4460054891796},
+        {0.999998, 1, 22.59504265975986, 22.59504268405265},  // far upper tail: start replaced
+        {0.998, 0.4, 7.025278900136593, 7.0252790378406},  // cube just above 2.2·df + 6: replaced
+        {0.5, 0.863, 0.3403715155044523, 0.3403715157389429},
+        {0.9, 0.32, 0.9563825686541382, 0.9563825832658748},  // iterated start, at its bound
+        {0.9, 0.3200001, 0.9563828989159292, 0.9563829135277065},
+        {0.999998, 0.32, 18.803054567476963, 18.803054582984725},
+        {0.999998, 0.05, 14.771143190229854, 14.77114320465688},
+        {0.999, 0.1, 5.472917197457352, 5.47291732249767},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "prob " << c.prob << ", df " << c.df);
-        EXPECT_TRUE(RelativelyNear(point_chi2(c.prob, c.df), c.x, 5e-7));
+        const double got = point_chi2(c.prob, c.df);
+        EXPECT_TRUE(RelativelyNear(got, c.x, 5e-7));
+        EXPECT_TRUE(Pinned(got, c.pinned));
     }
 }
 
@@ -130,40 +153,6 @@ TEST(PointChi2, RefinementThatAlternatesRaises) {
         EXPECT_EQ(RaisedMessage([&] { point_chi2(c.prob, c.df); }),
                   "Error in routine point_chi2: refinement did not settle")
             << "prob " << c.prob << ", df " << c.df;
-    }
-}
-
-// ---- Pinned outputs ------------------------------------------------------------
-
-// One row per path: both signs of point_normal; every start of point_chi2,
-// with df on either side of 0.32 and of the small-value bound -1.24·ln p
-// (0.8595 for p = 0.5), and the far-tail replacement of the cube.
-TEST(PercentagePoints, PinnedOutputs) {
-    const struct {
-        double prob, z;
-    } normal[] = {
-        {1e-20, -9.2623400748993419},
-        {0.025, -1.9599639986264128},
-        {0.5, 1.4900501721371029e-08},
-        {0.9, 1.2815515609019674},
-    };
-    for (const auto& c : normal)
-        EXPECT_TRUE(Pinned(point_normal(c.prob), c.z)) << "prob " << c.prob;
-
-    const struct {
-        double prob, df, x;
-    } chi2[] = {
-        {0.05, 1, 0.0039321399999323785},      {0.5, 0.1, 1.1147756880813294e-06},
-        {0.95, 1, 3.8414591496174402},         {0.95, 10, 18.307038053784275},
-        {0.5, 0.863, 0.34037151573894292},     {0.999998, 1, 22.59504268405265},
-        {0.998, 0.4, 7.0252790378406003},       // cube just above 2.2·df + 6: replaced
-        {0.000691, 1, 7.5002558841022842e-07},  // small start just above 5e-7: refined
-        {0.999, 0.1, 5.4729173224976702},      {0.9, 0.32, 0.95638258326587477},
-        {0.9, 0.3200001, 0.95638291352770655}, {0.999998, 0.05, 14.77114320465688},
-        {0.3, 250, 237.8085277186882},
-    };
-    for (const auto& c : chi2) {
-        EXPECT_TRUE(Pinned(point_chi2(c.prob, c.df), c.x)) << "prob " << c.prob << ", df " << c.df;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -15,6 +16,15 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // ln B(p, q) as callers of BetaRatio and BetaRatioInverse form it.
 inline double LnBeta(double p, double q) {
     return ChiSquare::LNGAMMA(p) + ChiSquare::LNGAMMA(q) - ChiSquare::LNGAMMA(p + q);
+}
+
+// got within tolerance of want, relative to want (equal values pass, also 0
+// and infinities).
+inline testing::AssertionResult RelativelyNear(double got, double want, double tolerance) {
+    if (got == want || std::fabs(got - want) <= tolerance * std::fabs(want))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "got " << testing::PrintToString(got) << ", want " << testing::PrintToString(want);
 }
 
 // Runs call and returns the message of the ChiSquare::XMsg it raises, or

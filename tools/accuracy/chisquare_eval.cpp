@@ -80,6 +80,8 @@ const Routine kRoutines[] = {
      [](const Args& a, std::string& out) { Append(out, ChiSquare::chi2_upper(a[0], a[1])); }},
     {"log_chi2_upper", 2,
      [](const Args& a, std::string& out) { Append(out, ChiSquare::log_chi2_upper(a[0], a[1])); }},
+    {"chi2_density", 2,
+     [](const Args& a, std::string& out) { Append(out, ChiSquare::chi2_density(a[0], a[1])); }},
     {"chi2_lower_quantile", 2,
      [](const Args& a, std::string& out) {
          Append(out, ChiSquare::chi2_lower_quantile(a[0], a[1]));

@@ -16,11 +16,12 @@ import mpmath
 from mpmath import mpf
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'reference'))
+import density_reference  # noqa: E402
 import gamma_reference  # noqa: E402
 
 TAIL_FLOOR = 1e-300  # the goal is relative where the true tail is at least this
 DBL_MIN = 2.2250738585072014e-308
-GOALS = {'tail': 1e-14, 'log': 1e-14, 'quantile': 1e-13}
+GOALS = {'tail': 1e-14, 'log': 1e-14, 'quantile': 1e-13, 'density': 4e-15}
 
 
 @functools.lru_cache(maxsize=None)
@@ -44,6 +45,7 @@ ROUTINES = {
     'chi2_lower': (lambda args: _tails(args[1] / 2, args[0] / 2).p, TAIL_FLOOR, 'tail'),
     'chi2_upper': (lambda args: _tails(args[1] / 2, args[0] / 2).q, TAIL_FLOOR, 'tail'),
     'log_chi2_upper': (lambda args: _tails(args[1] / 2, args[0] / 2).log_q, 1.0, 'log'),
+    'chi2_density': (lambda args: density_reference.density(*args), DBL_MIN, 'density'),
     'chi2_lower_quantile': (lambda args: _quantile(args[0], args[1], False), DBL_MIN, 'quantile'),
     'chi2_upper_quantile': (lambda args: _quantile(args[0], args[1], True), DBL_MIN, 'quantile'),
 }
@@ -70,6 +72,11 @@ CHI2_NEAR_MEAN = [(df + z * math.sqrt(2 * df), df) for df in logspace(780, 1e6, 
                   for z in (-4, -2, -1, -0.5, 0, 0.5, 1, 2, 4)]
 CHI2_HUGE = [(df + z * math.sqrt(2 * df), df) for df in (1e8, 1e10, 1e12, 1e15)
              for z in (-4, -1, 0, 1, 4)]
+DENSITY_SMALL_DF = [(v, df) for df in logspace(1e-300, 20, 11)
+                    for v in (1e-300, 1e-10, 0.01 * df, 0.3 * df, df, 3 * df, 30 * df, 100.0)]
+DENSITY_NEAR_MEAN = CHI2_NEAR_MEAN + CHI2_HUGE + [(df, df) for df in (1e20, 1e100, 1e300)]
+# Where the density nears the least normal double, e^-708.
+DENSITY_FAR = [(v, df) for df in (1, 2, 5, 20, 100) for v in (1300, 1350, 1400, 1420)]
 QUANTILE_PROBS = (1e-300, 1e-100, 1e-20, 1e-5, 0.05, 0.5, 0.95, 1 - 1e-10, 1 - 1e-16)
 QUANTILES_SMALL_DF = [(p, df) for df in (1e-10, 1e-3, 0.1, 0.5, 1, 2, 10, 100) for p in QUANTILE_PROBS]
 QUANTILES_LARGE_DF = [(p, df) for df in (1e3, 1e5, 1e6, 1e8, 1e10, 1e12, 1e15) for p in QUANTILE_PROBS]
@@ -99,6 +106,10 @@ REGIONS = [
     ('chi2_upper', 'd.f. from 1e8 to 1e15 within 4 standard deviations', CHI2_HUGE, ''),
     ('log_chi2_upper', 'value from 1e3 to 1e300, d.f. 1 to 1e4',
      [(v, df) for df in (1, 10, 1e4) for v in (1e3, 1e5, 1e10, 1e100, 1e300)], ''),
+    ('chi2_density', 'd.f. from 1e-300 to 20, value from 1e-300 to 100', DENSITY_SMALL_DF, ''),
+    ('chi2_density', 'd.f. from 780 to 1e300 near the mean', DENSITY_NEAR_MEAN, ''),
+    ('chi2_density', 'value from 1300 to 1420, d.f. 1 to 100 (down to the least normal double)',
+     DENSITY_FAR, ''),
     ('chi2_upper_quantile', 'd.f. from 1e-10 to 100, prob from 1e-300 to 1 - 1e-16',
      QUANTILES_SMALL_DF, ''),
     ('chi2_lower_quantile', 'd.f. from 1e-10 to 100, prob from 1e-300 to 1 - 1e-16',
@@ -158,7 +169,9 @@ def write_section(rows, plot_name, fmt_err, fmt_args, median):
            'error is relative; for a tail its denominator is at least 1e-300, where the goal '
            'of 1e-14 stops being relative, for the logarithms at least 1 (the goal is 1e-14 '
            'relative to max(1, |ln|)), and a quantile is compared relatively (goal 1e-13); a '
-           'quantile that lies below the double range must be 0.\n',
+           'quantile that lies below the double range must be 0. The density is compared '
+           'relatively where it is a normal double (goal 4e-15), below that relative to the '
+           'least of them, 2.2e-308.\n',
            '| Routine | Region | Points | Largest error | Median error | Goal | Largest at |',
            '|---|---|---:|---:|---:|---|---|']
     for r in rows:

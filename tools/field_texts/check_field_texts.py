@@ -22,6 +22,8 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
+from field_text_table import read_table
+
 mp.dps = 50
 
 FIELD_CHARACTERS = 80
@@ -30,45 +32,12 @@ INVALID = "*****"
 # could round either way in double arithmetic: such rows are reported.
 BOUNDARY_MARGIN = mpf("1e-9")
 
-PIECE = re.compile(r'(?:(\d+)\*)?"([^"\\\t]*)"')
 # strtod's forms, after the white space it skips (C locale).
 HEXADECIMAL = re.compile(r"[+-]?0[xX](?:[0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)"
                          r"(?:[pP][+-]?\d+)?")
 DECIMAL = re.compile(r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 INFINITY = re.compile(r"([+-]?)inf(?:inity)?", re.IGNORECASE)
 NAN = re.compile(r"[+-]?nan(?:\([0-9A-Za-z_]*\))?", re.IGNORECASE)
-
-
-def parse_text(column):
-    """A column of the table: quoted pieces joined by "+", N*"..." repeated N times."""
-    text = []
-    position = 0
-    while True:
-        match = PIECE.match(column, position)
-        if not match:
-            raise ValueError(f"not a text at character {position + 1}: {column!r}")
-        text.append(match.group(2) * int(match.group(1) or 1))
-        position = match.end()
-        if position == len(column):
-            return "".join(text)
-        if column[position] != "+":
-            raise ValueError(f"expected + at character {position + 1}: {column!r}")
-        position += 1
-
-
-def read_table(path):
-    """Yields (line number, value text, d.f. text, result text)."""
-    with open(path, encoding="ascii") as table:
-        for number, line in enumerate(table, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            columns = line.split("\t")
-            if len(columns) == 4 and columns[3].startswith("#"):
-                columns.pop()
-            if len(columns) != 3:
-                raise ValueError(f"{path}:{number}: expected three columns")
-            yield (number, *(parse_text(c) for c in columns))
 
 
 def field_number(text):

@@ -33,7 +33,7 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 sys.path.insert(0, os.path.join(SOURCE_DIR, "web"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "field_texts"))
 from serve import serve  # noqa: E402
-from check_field_texts import read_table  # noqa: E402  (the table's own reader)
+from field_text_table import read_table  # noqa: E402  (the table's own reader)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"

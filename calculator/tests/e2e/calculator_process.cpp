@@ -163,6 +163,10 @@ void CalculatorProcess::PressVirtualKey(int id, UINT virtualKey) {
     PostMessageA(Control(id), WM_KEYUP, virtualKey, down | 0xC0000000);
 }
 
+void CalculatorProcess::Repaint(int id) {
+    InvalidateRect(Control(id), nullptr, FALSE);
+}
+
 void CalculatorProcess::Click(int id) {
     PostMessageA(Control(id), BM_CLICK, 0, 0);
 }

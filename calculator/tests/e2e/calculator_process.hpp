@@ -54,6 +54,9 @@ public:
     void SelectAllAndType(int id, const std::string& keys);
     // Replaces the field's text at once, as a paste or another program does.
     void Replace(int id, const std::string& text);
+    // Has a field paint itself again, as when it is uncovered; the calculator
+    // refreshes the result on every paint of a field.
+    void Repaint(int id);
     void Click(int id);
     // Posts a key that gives no character (Tab, Enter, Esc and the like) to a control.
     void PressVirtualKey(int id, UINT virtualKey);

@@ -11,7 +11,6 @@
 #include "calculator_process.hpp"
 #include "field_texts/field_text_table.hpp"
 #include "resource.h"
-#include "window_texts.hpp"
 
 namespace {
 
@@ -30,12 +29,17 @@ protected:
         EXPECT_EQ(calculator.WaitForExit(), 0u) << "exit code after the close box";
     }
 
-    // Replaces both fields and waits for the result they give.
+    // Replaces both fields and waits for the result they give. The result is
+    // marked only then: a refresh between the two replacements shows the new
+    // value with the old d.f., which may happen to be the expected text. The
+    // repaint brings a refresh after the mark, whether or not the fields'
+    // own repaints came before it.
     std::string ResultFor(const std::string& value, const std::string& df,
                           const std::string& expected) {
-        calculator.MarkResult();
         calculator.Replace(IDC_VALUE, value);
         calculator.Replace(IDC_DF, df);
+        calculator.MarkResult();
+        calculator.Repaint(IDC_DF);
         return calculator.WaitForResult(expected);
     }
 
@@ -302,9 +306,19 @@ TEST_F(Calculator, HelpAndAboutShowTheirBoxesAndChangeNoField) {
         const char* caption;
         const char* text;
     };
+    // Quoted here, not taken from the program's own header, so that a changed
+    // text fails.
     const Case cases[] = {
-        {IDC_HELPBTN, kHelpCaption, kHelpText},
-        {IDC_ABOUTBTN, kAboutCaption, kAboutText},
+        {IDC_HELPBTN, "Kestrune Help",
+         "Edit the value and degrees of freedom fields\n"
+         "and the probability of a chi-square value as\n"
+         "high or higher than the one entered is displayed"},
+        {IDC_ABOUTBTN, "About Kestrune",
+         "Kestrune\n"
+         "The upper-tail probability of the chi-square distribution\n"
+         "for a value and its degrees of freedom\n"
+         "\n"
+         "Written by the Kestrune developers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);

@@ -87,6 +87,9 @@ double point_chi2(double prob, double df);
 // the rate of each category, lowest first, either its median (median nonzero),
 // the medians rescaled to average 1, or the mean within it (median zero);
 // 1/K into freqs, and their running sums into cumfreqs. The rates add up to K.
+// A rate by median is within about 1e-6 of itself; a rate by mean is K times
+// the difference of two tails, each known to about 1e-7, so within some
+// 2e-7·K absolutely (0.03 at K = 500000, for rates near 1).
 // For small alpha the quantiles shrink like p^(1/alpha) and underflow, the
 // lower ones first; once all but the highest have (alpha below about 2e-4
 // for K = 4), the rates are 0, ..., 0, K.

@@ -17,8 +17,9 @@
 // wherever they are at least 1e-300 (2.5e-15 for a from 1 to 10), log forms
 // within 2e-15 of max(1, |result|), quantiles within 1e-14 relative (up to
 // 4e-14 for d.f. below 0.05, where the tail hardly moves with x); a quantile
-// in the subnormal range is within two spacings of the subnormals. Region by
-// region, in docs/accuracy.md.
+// in the subnormal range is within two spacings of the subnormals; the density
+// within 5e-16 relative wherever it is a normal double. Region by region, in
+// docs/accuracy.md.
 #ifndef CHISQUARE_FULL_PRECISION_HPP
 #define CHISQUARE_FULL_PRECISION_HPP
 
