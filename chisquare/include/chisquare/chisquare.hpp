@@ -151,5 +151,7 @@ double BetaRatioInverse(double p, double q, double beta, double alpha, int& faul
 
 // The full-precision family beside these routines.
 #include "chisquare/full_precision.hpp"
+// Tests from a table of counts.
+#include "chisquare/table_tests.hpp"
 
 #endif  // CHISQUARE_CHISQUARE_HPP

@@ -1,0 +1,151 @@
+// Tests of goodness of fit: observed counts against expected shares, scaled
+// to the observed total. Pearson's X², G, Cohen's w and the steps.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "chisquare/table_tests.hpp"
+#include "table_cells.hpp"
+
+namespace ChiSquare {
+
+namespace {
+
+using detail::Cell;
+using detail::DoubleDouble;
+
+bool is_share(double s) {
+    return s > 0.0 && s <= 1.7976931348623157e308;
+}
+
+// The observed total N and the share total S, in double-double, of the
+// observed counts times scale and the shares times their own power of two.
+struct Totals {
+    DoubleDouble observed;
+    DoubleDouble shares;
+    double scale;
+};
+
+// Visits every category as visit(index, cell, totals, share) with
+// E = N·share/S; false (and no visit) for invalid input.
+template <typename Visit>
+bool for_each_category(const std::vector<double>& observed, const std::vector<double>& shares,
+                       Visit visit) {
+    if (observed.size() < 2 || shares.size() != observed.size() ||
+        !std::all_of(observed.begin(), observed.end(), detail::is_count) ||
+        !std::all_of(shares.begin(), shares.end(), is_share))
+        return false;
+    Totals t;
+    t.scale = detail::range_scale(observed);
+    const double share_scale = detail::range_scale(shares);
+    std::vector<double> counts = observed;
+    std::vector<double> weights = shares;
+    for (double& v : counts) v *= t.scale;
+    for (double& v : weights) v *= share_scale;
+    t.observed = detail::exact_total(counts);
+    t.shares = detail::exact_total(weights);
+    if (t.observed.hi == 0.0) return false;
+    const DoubleDouble inverse_shares = DoubleDouble{1.0, 0.0} / t.shares;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        visit(i,
+              detail::make_cell(counts[i], t.shares, inverse_shares, t.observed, {weights[i], 0.0}),
+              t, weights[i]);
+    return true;
+}
+
+// Σ term(cell) and N, unscaled; false for invalid input.
+template <typename Term>
+bool category_sum(const std::vector<double>& observed, const std::vector<double>& shares, Term term,
+                  DoubleDouble& sum, DoubleDouble& total) {
+    sum = {0.0, 0.0};
+    total = {0.0, 0.0};
+    double scale = 1.0;
+    const bool valid = for_each_category(
+        observed, shares, [&](std::size_t, const Cell& cell, const Totals& t, double) {
+            sum = sum + term(cell);
+            scale = t.scale;
+            total = t.observed;
+        });
+    sum = {sum.hi / scale, sum.lo / scale};
+    total = {total.hi / scale, total.lo / scale};
+    return valid;
+}
+
+DoubleDouble pearson(const Cell& cell) {
+    return detail::pearson_term(cell, 0.0);
+}
+
+double degrees_of_freedom(const std::vector<double>& observed) {
+    return static_cast<double>(observed.size()) - 1.0;
+}
+
+}  // namespace
+
+TestResult pearson_goodness_of_fit(const std::vector<double>& observed,
+                                   const std::vector<double>& expected_shares) noexcept {
+    try {
+        DoubleDouble statistic, total;
+        if (!category_sum(observed, expected_shares, pearson, statistic, total))
+            return detail::invalid_result();
+        return detail::test_result(statistic, degrees_of_freedom(observed));
+    } catch (const std::bad_alloc&) {
+        return detail::invalid_result();
+    }
+}
+
+TestResult g_goodness_of_fit(const std::vector<double>& observed,
+                             const std::vector<double>& expected_shares) noexcept {
+    try {
+        DoubleDouble quick, total;
+        const auto in_doubles = [](const Cell& cell) {
+            return DoubleDouble{
+                detail::deviance_in_doubles(cell.observed, cell.expected.hi, cell.deviation.hi),
+                0.0};
+        };
+        if (!category_sum(observed, expected_shares, in_doubles, quick, total))
+            return detail::invalid_result();
+        return detail::g_test(quick.hi, degrees_of_freedom(observed), [&] {
+            DoubleDouble exact;
+            category_sum(observed, expected_shares, detail::deviance_term, exact, total);
+            return exact;
+        });
+    } catch (const std::bad_alloc&) {
+        return detail::invalid_result();
+    }
+}
+
+double cohens_w(const std::vector<double>& observed,
+                const std::vector<double>& expected_shares) noexcept {
+    try {
+        DoubleDouble statistic, total;
+        if (!category_sum(observed, expected_shares, pearson, statistic, total))
+            return detail::invalid_result().statistic;
+        return std::sqrt((statistic / total).hi);
+    } catch (const std::bad_alloc&) {
+        return detail::invalid_result().statistic;
+    }
+}
+
+TestSteps goodness_of_fit_steps(const std::vector<double>& observed,
+                                const std::vector<double>& expected_shares) {
+    const std::size_t n = observed.size();
+    TestSteps steps = {0.0, std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+    const bool valid = for_each_category(
+        observed, expected_shares,
+        [&](std::size_t i, const Cell& cell, const Totals& t, double share) {
+            steps.total = t.observed.hi / t.scale;
+            steps.expected[i] = cell.expected.hi / t.scale;
+            steps.contributions[i] = pearson(cell).hi / t.scale;
+            // Var(O − E) = E (1 − share/S) = E (S − share)/S.
+            const DoubleDouble variance =
+                cell.expected * ((t.shares - DoubleDouble{share, 0.0}) / t.shares);
+            steps.adjusted_residuals[i] =
+                cell.deviation.hi / std::sqrt(variance.hi) / std::sqrt(t.scale);
+        });
+    if (!valid) return detail::invalid_steps(n);
+    return steps;
+}
+
+}  // namespace ChiSquare
