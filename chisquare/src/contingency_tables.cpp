@@ -17,7 +17,9 @@ using detail::Cell;
 using detail::DoubleDouble;
 
 // A valid table: its counts times scale, and their row sums, column sums and
-// total in double-double.
+// total in double-double. A row or column whose counts all underflow when
+// scaled (more than some 2^1000 below the largest) has a sum of 0, and its
+// cells, whose terms lie below the least double, are left out.
 struct Table {
     int rows = 0, cols = 0;
     double scale = 1.0;
@@ -26,6 +28,7 @@ struct Table {
     DoubleDouble total, inverse_total;
 
     double count(int i, int j) const { return counts[static_cast<std::size_t>(i) * cols + j]; }
+    bool left_out(int i, int j) const { return row_sums[i].hi == 0.0 || col_sums[j].hi == 0.0; }
     Cell cell(int i, int j) const {
         return detail::make_cell(count(i, j), total, inverse_total, row_sums[i], col_sums[j]);
     }
@@ -49,50 +52,51 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
     t.counts = counts;
     if (t.scale != 1.0)
         for (double& v : t.counts) v *= t.scale;
+    // Every row and column needs a count above 0 (before scaling).
+    std::vector<bool> row_used(rows), col_used(cols);
     t.row_sums.assign(rows, {0.0, 0.0});
     t.col_sums.assign(cols, {0.0, 0.0});
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
+            if (counts[static_cast<std::size_t>(i) * cols + j] > 0.0)
+                row_used[i] = col_used[j] = true;
             detail::add_count(t.row_sums[i], t.count(i, j));
             detail::add_count(t.col_sums[j], t.count(i, j));
         }
     }
+    const auto used = [](bool u) { return u; };
+    if (!std::all_of(row_used.begin(), row_used.end(), used) ||
+        !std::all_of(col_used.begin(), col_used.end(), used))
+        return false;
     t.total = detail::exact_total(t.counts);
     t.inverse_total = DoubleDouble{1.0, 0.0} / t.total;
-    const auto zero = [](DoubleDouble s) { return s.hi == 0.0; };
-    return std::none_of(t.row_sums.begin(), t.row_sums.end(), zero) &&
-           std::none_of(t.col_sums.begin(), t.col_sums.end(), zero);
+    return true;
 }
 
 double degrees_of_freedom(const Table& t) {
     return (t.rows - 1.0) * (t.cols - 1.0);
 }
 
-// X² = Σ (O·N − R·C)² / (N·R·C) = (1/N) Σ_i (1/R_i) Σ_j (O·N − R·C)² / C_j,
-// with the reciprocals taken once per row and column: no division per cell.
+// X² = Σ (O·N − R·C)² / (N·R·C) of the scaled counts; with Yates'
+// correction through the cells.
 DoubleDouble pearson_statistic(const Table& t, bool yates) {
     DoubleDouble sum = {0.0, 0.0};
     const double correction = t.yates_correction(yates);
-    if (correction != 0.0) {
-        for (int i = 0; i < t.rows; ++i) {
-            for (int j = 0; j < t.cols; ++j)
-                sum = sum + detail::pearson_term(t.cell(i, j), correction);
-        }
-        return t.unscaled(sum);
-    }
-    const DoubleDouble one = {1.0, 0.0};
-    std::vector<DoubleDouble> inverse_cols(t.cols);
-    for (int j = 0; j < t.cols; ++j) inverse_cols[j] = one / t.col_sums[j];
     for (int i = 0; i < t.rows; ++i) {
-        DoubleDouble row = {0.0, 0.0};
+        const DoubleDouble row = t.row_sums[i];
         for (int j = 0; j < t.cols; ++j) {
-            const DoubleDouble d =
-                detail::product_difference(t.count(i, j), t.total, t.row_sums[i], t.col_sums[j]);
-            row = row + d * d * inverse_cols[j];
+            if (t.left_out(i, j)) continue;
+            if (correction != 0.0) {
+                detail::add_term(sum, detail::pearson_term(t.cell(i, j), correction));
+                continue;
+            }
+            const DoubleDouble col = t.col_sums[j];
+            const DoubleDouble difference =
+                detail::product_difference(t.count(i, j), t.total, row, col);
+            detail::add_term(sum, detail::squared_over(difference, t.total, row, col));
         }
-        sum = sum + row / t.row_sums[i];
     }
-    return t.unscaled(sum / t.total);
+    return sum;
 }
 
 // Σ [O ln(O/E) − (O − E)] in doubles, from the exact O − E.
@@ -101,11 +105,13 @@ double deviance_in_doubles(const Table& t) {
     const double total = t.total.hi;
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
+            if (t.left_out(i, j)) continue;
             const double o = t.count(i, j);
             const DoubleDouble d =
                 detail::product_difference(o, t.total, t.row_sums[i], t.col_sums[j]);
-            const double expected = t.row_sums[i].hi * t.col_sums[j].hi / total;
-            sum = sum + DoubleDouble{detail::deviance_in_doubles(o, expected, d.hi / total), 0.0};
+            detail::add_term(sum, {detail::deviance_in_doubles(o, total, t.row_sums[i].hi,
+                                                               t.col_sums[j].hi, d.hi / total),
+                                   0.0});
         }
     }
     return t.unscaled(sum).hi;
@@ -114,7 +120,9 @@ double deviance_in_doubles(const Table& t) {
 DoubleDouble deviance_in_double_double(const Table& t) {
     DoubleDouble sum = {0.0, 0.0};
     for (int i = 0; i < t.rows; ++i) {
-        for (int j = 0; j < t.cols; ++j) sum = sum + detail::deviance_term(t.cell(i, j));
+        for (int j = 0; j < t.cols; ++j) {
+            if (!t.left_out(i, j)) detail::add_term(sum, detail::deviance_term(t.cell(i, j)));
+        }
     }
     return t.unscaled(sum);
 }
@@ -126,7 +134,7 @@ TestResult pearson_independence(const std::vector<double>& counts, int rows, int
     try {
         Table t;
         if (!make_table(counts, rows, cols, t)) return detail::invalid_result();
-        return detail::test_result(pearson_statistic(t, yates), degrees_of_freedom(t));
+        return detail::test_result(t.unscaled(pearson_statistic(t, yates)), degrees_of_freedom(t));
     } catch (const std::bad_alloc&) {
         return detail::invalid_result();
     }
@@ -148,7 +156,7 @@ double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept
         Table t;
         if (!make_table(counts, rows, cols, t)) return detail::invalid_result().statistic;
         const double smaller = std::min(rows, cols) - 1.0;
-        const DoubleDouble ratio = pearson_statistic(t, false) / (t.unscaled(t.total) * smaller);
+        const DoubleDouble ratio = detail::quotient(pearson_statistic(t, false), t.total * smaller);
         return std::min(std::sqrt(ratio.hi), 1.0);
     } catch (const std::bad_alloc&) {
         return detail::invalid_result().statistic;
@@ -165,6 +173,7 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
             const std::size_t index = static_cast<std::size_t>(i) * cols + j;
+            if (t.left_out(i, j)) continue;  // 0 in every step
             const Cell cell = t.cell(i, j);
             steps.expected[index] = cell.expected.hi / t.scale;
             steps.contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;

@@ -55,22 +55,26 @@ bool for_each_category(const std::vector<double>& observed, const std::vector<do
     return true;
 }
 
-// Σ term(cell) and N, unscaled; false for invalid input.
+// Σ term(cell) over the scaled counts, with their total N and the scale;
+// false for invalid input.
+struct CategorySum {
+    DoubleDouble sum = {0.0, 0.0};
+    DoubleDouble total = {0.0, 0.0};
+    double scale = 1.0;
+
+    DoubleDouble unscaled_sum() const { return {sum.hi / scale, sum.lo / scale}; }
+};
+
 template <typename Term>
 bool category_sum(const std::vector<double>& observed, const std::vector<double>& shares, Term term,
-                  DoubleDouble& sum, DoubleDouble& total) {
-    sum = {0.0, 0.0};
-    total = {0.0, 0.0};
-    double scale = 1.0;
-    const bool valid = for_each_category(
-        observed, shares, [&](std::size_t, const Cell& cell, const Totals& t, double) {
-            sum = sum + term(cell);
-            scale = t.scale;
-            total = t.observed;
-        });
-    sum = {sum.hi / scale, sum.lo / scale};
-    total = {total.hi / scale, total.lo / scale};
-    return valid;
+                  CategorySum& out) {
+    out = CategorySum();
+    return for_each_category(observed, shares,
+                             [&](std::size_t, const Cell& cell, const Totals& t, double) {
+                                 detail::add_term(out.sum, term(cell));
+                                 out.total = t.observed;
+                                 out.scale = t.scale;
+                             });
 }
 
 DoubleDouble pearson(const Cell& cell) {
@@ -86,10 +90,9 @@ double degrees_of_freedom(const std::vector<double>& observed) {
 TestResult pearson_goodness_of_fit(const std::vector<double>& observed,
                                    const std::vector<double>& expected_shares) noexcept {
     try {
-        DoubleDouble statistic, total;
-        if (!category_sum(observed, expected_shares, pearson, statistic, total))
-            return detail::invalid_result();
-        return detail::test_result(statistic, degrees_of_freedom(observed));
+        CategorySum x2;
+        if (!category_sum(observed, expected_shares, pearson, x2)) return detail::invalid_result();
+        return detail::test_result(x2.unscaled_sum(), degrees_of_freedom(observed));
     } catch (const std::bad_alloc&) {
         return detail::invalid_result();
     }
@@ -98,18 +101,18 @@ TestResult pearson_goodness_of_fit(const std::vector<double>& observed,
 TestResult g_goodness_of_fit(const std::vector<double>& observed,
                              const std::vector<double>& expected_shares) noexcept {
     try {
-        DoubleDouble quick, total;
+        CategorySum quick;
         const auto in_doubles = [](const Cell& cell) {
-            return DoubleDouble{
-                detail::deviance_in_doubles(cell.observed, cell.expected.hi, cell.deviation.hi),
-                0.0};
+            return DoubleDouble{detail::deviance_in_doubles(cell.observed, cell.a.hi, cell.b.hi,
+                                                            cell.c.hi, cell.deviation.hi),
+                                0.0};
         };
-        if (!category_sum(observed, expected_shares, in_doubles, quick, total))
+        if (!category_sum(observed, expected_shares, in_doubles, quick))
             return detail::invalid_result();
-        return detail::g_test(quick.hi, degrees_of_freedom(observed), [&] {
-            DoubleDouble exact;
-            category_sum(observed, expected_shares, detail::deviance_term, exact, total);
-            return exact;
+        return detail::g_test(quick.unscaled_sum().hi, degrees_of_freedom(observed), [&] {
+            CategorySum exact;
+            category_sum(observed, expected_shares, detail::deviance_term, exact);
+            return exact.unscaled_sum();
         });
     } catch (const std::bad_alloc&) {
         return detail::invalid_result();
@@ -119,10 +122,10 @@ TestResult g_goodness_of_fit(const std::vector<double>& observed,
 double cohens_w(const std::vector<double>& observed,
                 const std::vector<double>& expected_shares) noexcept {
     try {
-        DoubleDouble statistic, total;
-        if (!category_sum(observed, expected_shares, pearson, statistic, total))
+        CategorySum x2;
+        if (!category_sum(observed, expected_shares, pearson, x2))
             return detail::invalid_result().statistic;
-        return std::sqrt((statistic / total).hi);
+        return std::sqrt(detail::quotient(x2.sum, x2.total).hi);
     } catch (const std::bad_alloc&) {
         return detail::invalid_result().statistic;
     }

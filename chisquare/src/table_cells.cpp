@@ -26,6 +26,15 @@ const double kInverseOdd[] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
                               1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23,
                               1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33};
 
+// Beyond this magnitude the double-double operations are not asked: a
+// quotient or product so large is taken as the double it rounds to, and an
+// infinite one never reaches them.
+const double kLargeMagnitude = 0x1p1000;
+
+bool moderate(double x) noexcept {
+    return std::fabs(x) < kLargeMagnitude;
+}
+
 // The exponent beyond which counts are scaled: with the largest count below
 // 2^200, sums of up to 2^31 counts stay below 2^231, and the squares of the
 // products that X² divides, (O·N − R·C)², below 2^926.
@@ -43,6 +52,11 @@ double series_rest(double w) noexcept {
         if (power < 1e-20) break;
     }
     return rest;
+}
+
+// The deviance is never below 0; rounding near 0 must not make it so.
+DoubleDouble at_least_zero(DoubleDouble x) noexcept {
+    return x.hi < 0.0 ? DoubleDouble{0.0, 0.0} : x;
 }
 
 DoubleDouble log_of(DoubleDouble x) noexcept {
@@ -76,9 +90,34 @@ Cell make_cell(double observed, DoubleDouble a, DoubleDouble inverse_a, DoubleDo
     return cell;
 }
 
+DoubleDouble quotient(DoubleDouble a, DoubleDouble b) noexcept {
+    const double q = a.hi / b.hi;
+    if (moderate(a.hi) && moderate(b.hi) && moderate(q)) return a / b;
+    return {q, 0.0};
+}
+
+DoubleDouble product(DoubleDouble a, DoubleDouble b) noexcept {
+    const double p = a.hi * b.hi;
+    if (moderate(a.hi) && moderate(b.hi) && moderate(p)) return a * b;
+    return {p, 0.0};
+}
+
+void add_term(DoubleDouble& sum, DoubleDouble term) noexcept {
+    if (moderate(term.hi) && moderate(sum.hi)) {
+        sum = sum + term;
+    } else {
+        sum = {HUGE_VAL, 0.0};
+    }
+}
+
+DoubleDouble squared_over(DoubleDouble difference, DoubleDouble a, DoubleDouble b,
+                          DoubleDouble c) noexcept {
+    if (difference.hi == 0.0) return {0.0, 0.0};
+    return quotient(product(quotient(difference, b), quotient(difference, c)), a);
+}
+
 DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
-    if (cell.expected.hi == 0.0) return {0.0, 0.0};  // E below the least double
-    if (correction == 0.0) return cell.deviation * cell.deviation / cell.expected;
+    if (correction == 0.0) return squared_over(cell.difference, cell.a, cell.b, cell.c);
     // (|O − E| − correction)·a = |O·a − b·c| − correction·a, exactly; at or
     // below 0 the correction takes all of |O − E|.
     ExactSum reduced;
@@ -88,13 +127,20 @@ DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
     reduced.add_product({-correction, 0.0}, cell.a);
     const DoubleDouble corrected = reduced.value();
     if (corrected.hi <= 0.0) return {0.0, 0.0};
-    const DoubleDouble deviation = corrected / cell.a;
-    return deviation * deviation / cell.expected;
+    return squared_over(corrected, cell.a, cell.b, cell.c);
 }
 
 DoubleDouble deviance_term(const Cell& cell) noexcept {
-    if (cell.observed == 0.0) return cell.expected;
-    return deviance(cell.observed, cell.expected, cell.deviation);
+    const double x = cell.observed;
+    if (x == 0.0) return cell.expected;
+    if (cell.expected.hi < DBL_MIN) {
+        // E underflows (a count far below the others): ln E from the margins,
+        // and E = 0 from a share that underflowed when scaled gives +inf.
+        if (cell.b.hi == 0.0 || cell.c.hi == 0.0) return {HUGE_VAL, 0.0};
+        const DoubleDouble log_m = log_of(cell.b) + log_of(cell.c) - log_of(cell.a);
+        return at_least_zero((log_dd(x) - log_m) * x - cell.deviation);
+    }
+    return deviance(x, cell.expected, cell.deviation);
 }
 
 DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
@@ -106,22 +152,33 @@ DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
         const DoubleDouble inner = kOneThird + DoubleDouble{w.hi * series_rest(w.hi), 0.0};
         return d * v + (v * (2.0 * x)) * (w * inner);
     }
-    const DoubleDouble ratio = DoubleDouble{x, 0.0} / m;
+    const double q = x / m.hi;
     const DoubleDouble log_ratio =
-        ratio.hi >= DBL_MIN && ratio.hi <= DBL_MAX ? log_of(ratio) : log_dd(x) - log_of(m);
-    return log_ratio * x - d;
+        q >= DBL_MIN && moderate(q) ? log_of(DoubleDouble{x, 0.0} / m) : log_dd(x) - log_of(m);
+    return at_least_zero(log_ratio * x - d);
 }
 
-double deviance_in_doubles(double x, double m, double d) noexcept {
+double deviance_in_doubles(double x, double a, double b, double c, double d) noexcept {
+    const double m = b * c / a;
     if (x == 0.0) return m;
     const double v = d / (m + x);
     if (std::fabs(v) < kSeriesLimit) {
         const double w = v * v;
         return d * v + (2.0 * x * v) * (w * (1.0 / 3 + w * series_rest(w)));
     }
-    // ln(x/m) = ln(1 + d/m), whose argument comes from the exact d.
+    // ln(x/m) = ln(1 + d/m), whose argument comes from the exact d; far from
+    // 1, ln x − ln m, with ln m from the margins where m underflows.
     const double z = d / m;
-    return x * (std::fabs(z) < 1.0 ? std::log1p(z) : std::log(x / m)) - d;
+    double log_ratio;
+    if (std::fabs(z) < 1.0) {
+        log_ratio = std::log1p(z);
+    } else if (x / m >= DBL_MIN && moderate(x / m)) {
+        log_ratio = std::log(x / m);
+    } else {
+        const double log_m = m >= DBL_MIN ? std::log(m) : std::log(b) + std::log(c) - std::log(a);
+        log_ratio = std::log(x) - log_m;
+    }
+    return std::max(x * log_ratio - d, 0.0);
 }
 
 DoubleDouble exact_total(const std::vector<double>& values) noexcept {
@@ -137,7 +194,9 @@ double range_scale(const std::vector<double>& values) noexcept {
     int exponent = 0;
     std::frexp(largest, &exponent);
     if (exponent >= -kScaleLimit && exponent <= kScaleLimit) return 1.0;
-    return std::ldexp(1.0, -2 * (exponent / 2));
+    // The scale itself must be a normal double: a subnormal largest count
+    // lands at 2^-52 or above, the largest double at 4.
+    return std::ldexp(1.0, std::clamp(-2 * (exponent / 2), -1022, 1022));
 }
 
 TestResult test_result(DoubleDouble statistic, double df) noexcept {

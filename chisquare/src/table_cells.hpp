@@ -37,6 +37,22 @@ Cell make_cell(double observed, DoubleDouble a, DoubleDouble inverse_a, DoubleDo
 // however far the products cancel.
 DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, DoubleDouble c) noexcept;
 
+// a/b and a·b in double-double, or the double they round to where that lies
+// beyond 2^1000 (then +-inf or close to it): the double-double operations must
+// not meet infinite operands.
+DoubleDouble quotient(DoubleDouble a, DoubleDouble b) noexcept;
+DoubleDouble product(DoubleDouble a, DoubleDouble b) noexcept;
+
+// sum += term for terms at or above 0; +inf once a term or the sum passes
+// 2^1000.
+void add_term(DoubleDouble& sum, DoubleDouble term) noexcept;
+
+// (O − E)²/E = difference²/(a·b·c) for difference = O·a − b·c, formed as
+// (difference/b)(difference/c)/a: in a table each quotient is at most 2N, so
+// no step overflows or underflows where the term does not.
+DoubleDouble squared_over(DoubleDouble difference, DoubleDouble a, DoubleDouble b,
+                          DoubleDouble c) noexcept;
+
 // (O − E)²/E; with a correction (Yates' 1/2, times the counts' scale),
 // (|O − E| − min(correction, |O − E|))²/E, where |O − E| − correction is
 // formed exactly as well.
@@ -46,10 +62,11 @@ DoubleDouble pearson_term(const Cell& cell, double correction) noexcept;
 // double-double.
 DoubleDouble deviance_term(const Cell& cell) noexcept;
 
-// The same in doubles from O, E and O − E, within some 30 units in the last
-// place: the rounding of the logarithm, times at most 4.6 for its
-// cancellation with O − E.
-double deviance_in_doubles(double observed, double expected, double deviation) noexcept;
+// The same in doubles for O = observed, E = b·c/a and O − E = deviation,
+// within some 30 units in the last place: the rounding of the logarithm,
+// times at most 4.6 for its cancellation with O − E.
+double deviance_in_doubles(double observed, double a, double b, double c,
+                           double deviation) noexcept;
 
 // x ln(x/m) − (x − m) for x > 0 and m > 0, given d = x − m to double-double
 // accuracy: by the series in v = d/(x + m) where x and m are close, else by

@@ -28,7 +28,10 @@
 // they span more than some 2^50 in magnitude. Otherwise the sums' rounding,
 // 2^-106 of them, limits O − E where it is that small relative to E.
 // Counts beyond 2^±200 are scaled by a power of two first; a statistic
-// beyond the largest double is +inf, with p = 0 and ln p = -inf.
+// beyond the largest double is +inf, with p = 0 and ln p = -inf. Counts more
+// than about 2^450 (1e135) below the largest of their table can be lost to
+// underflow in the products of sums: the results stay numbers, never NaN,
+// but without the accuracy above.
 #ifndef CHISQUARE_TABLE_TESTS_HPP
 #define CHISQUARE_TABLE_TESTS_HPP
 
@@ -66,7 +69,7 @@ TestResult g_goodness_of_fit(const std::vector<double>& observed,
 // in [0, 1].
 double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept;
 
-// Cohen's w = √(X² / N) of a goodness-of-fit test.
+// Cohen's w = √(X² / N) of a goodness-of-fit test; +inf where X² is.
 double cohens_w(const std::vector<double>& observed,
                 const std::vector<double>& expected_shares) noexcept;
 
