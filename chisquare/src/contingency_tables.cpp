@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <new>
 #include <vector>
 
 #include "chisquare/table_tests.hpp"
@@ -23,14 +22,17 @@ using detail::DoubleDouble;
 struct Table {
     int rows = 0, cols = 0;
     double scale = 1.0;
-    std::vector<double> counts;
+    const double* counts = nullptr;  // the caller's, or scaled_counts
+    std::vector<double> scaled_counts;
     std::vector<DoubleDouble> row_sums, col_sums;
-    DoubleDouble total, inverse_total;
+    DoubleDouble total;
+    std::vector<detail::Divisor> row_divisors, col_divisors;  // of the sums above
+    detail::Divisor total_divisor;
 
     double count(int i, int j) const { return counts[static_cast<std::size_t>(i) * cols + j]; }
     bool left_out(int i, int j) const { return row_sums[i].hi == 0.0 || col_sums[j].hi == 0.0; }
     Cell cell(int i, int j) const {
-        return detail::make_cell(count(i, j), total, inverse_total, row_sums[i], col_sums[j]);
+        return detail::make_cell(count(i, j), total_divisor, row_divisors[i], col_divisors[j]);
     }
     // Yates' correction of |O − E| in the units of the scaled counts; 0 for none.
     double yates_correction(bool yates) const {
@@ -49,9 +51,12 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
     t.rows = rows;
     t.cols = cols;
     t.scale = detail::range_scale(counts);
-    t.counts = counts;
-    if (t.scale != 1.0)
-        for (double& v : t.counts) v *= t.scale;
+    t.counts = counts.data();
+    if (t.scale != 1.0) {
+        t.scaled_counts = counts;
+        for (double& v : t.scaled_counts) v *= t.scale;
+        t.counts = t.scaled_counts.data();
+    }
     // Every row and column needs a count above 0 (before scaling).
     std::vector<bool> row_used(rows), col_used(cols);
     t.row_sums.assign(rows, {0.0, 0.0});
@@ -68,8 +73,11 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
     if (!std::all_of(row_used.begin(), row_used.end(), used) ||
         !std::all_of(col_used.begin(), col_used.end(), used))
         return false;
-    t.total = detail::exact_total(t.counts);
-    t.inverse_total = DoubleDouble{1.0, 0.0} / t.total;
+    t.total = {0.0, 0.0};
+    for (const DoubleDouble& r : t.row_sums) t.total = t.total + r;
+    t.total_divisor = detail::divisor(t.total);
+    for (const DoubleDouble& r : t.row_sums) t.row_divisors.push_back(detail::divisor(r));
+    for (const DoubleDouble& c : t.col_sums) t.col_divisors.push_back(detail::divisor(c));
     return true;
 }
 
@@ -90,10 +98,10 @@ DoubleDouble pearson_statistic(const Table& t, bool yates) {
                 detail::add_term(sum, detail::pearson_term(t.cell(i, j), correction));
                 continue;
             }
-            const DoubleDouble col = t.col_sums[j];
             const DoubleDouble difference =
-                detail::product_difference(t.count(i, j), t.total, row, col);
-            detail::add_term(sum, detail::squared_over(difference, t.total, row, col));
+                detail::product_difference(t.count(i, j), t.total, row, t.col_sums[j]);
+            detail::add_term(sum, detail::squared_over(difference, t.total_divisor,
+                                                       t.row_divisors[i], t.col_divisors[j]));
         }
     }
     return sum;
@@ -131,36 +139,34 @@ DoubleDouble deviance_in_double_double(const Table& t) {
 
 TestResult pearson_independence(const std::vector<double>& counts, int rows, int cols,
                                 bool yates) noexcept {
-    try {
+    return detail::run_test<TestResult>([&](TestResult& result) {
         Table t;
-        if (!make_table(counts, rows, cols, t)) return detail::invalid_result();
-        return detail::test_result(t.unscaled(pearson_statistic(t, yates)), degrees_of_freedom(t));
-    } catch (const std::bad_alloc&) {
-        return detail::invalid_result();
-    }
+        if (!make_table(counts, rows, cols, t)) return false;
+        result =
+            detail::test_result(t.unscaled(pearson_statistic(t, yates)), degrees_of_freedom(t));
+        return true;
+    });
 }
 
 TestResult g_independence(const std::vector<double>& counts, int rows, int cols) noexcept {
-    try {
+    return detail::run_test<TestResult>([&](TestResult& result) {
         Table t;
-        if (!make_table(counts, rows, cols, t)) return detail::invalid_result();
-        return detail::g_test(deviance_in_doubles(t), degrees_of_freedom(t),
-                              [&t] { return deviance_in_double_double(t); });
-    } catch (const std::bad_alloc&) {
-        return detail::invalid_result();
-    }
+        if (!make_table(counts, rows, cols, t)) return false;
+        result = detail::g_test(deviance_in_doubles(t), degrees_of_freedom(t),
+                                [&t] { return deviance_in_double_double(t); });
+        return true;
+    });
 }
 
 double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept {
-    try {
+    return detail::run_test<double>([&](double& v) {
         Table t;
-        if (!make_table(counts, rows, cols, t)) return detail::invalid_result().statistic;
+        if (!make_table(counts, rows, cols, t)) return false;
         const double smaller = std::min(rows, cols) - 1.0;
         const DoubleDouble ratio = detail::quotient(pearson_statistic(t, false), t.total * smaller);
-        return std::min(std::sqrt(ratio.hi), 1.0);
-    } catch (const std::bad_alloc&) {
-        return detail::invalid_result().statistic;
-    }
+        v = std::min(std::sqrt(ratio.hi), 1.0);
+        return true;
+    });
 }
 
 TestSteps independence_steps(const std::vector<double>& counts, int rows, int cols, bool yates) {

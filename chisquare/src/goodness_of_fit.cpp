@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <new>
 #include <vector>
 
 #include "chisquare/table_tests.hpp"
@@ -47,11 +46,12 @@ bool for_each_category(const std::vector<double>& observed, const std::vector<do
     t.observed = detail::exact_total(counts);
     t.shares = detail::exact_total(weights);
     if (t.observed.hi == 0.0) return false;
-    const DoubleDouble inverse_shares = DoubleDouble{1.0, 0.0} / t.shares;
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        visit(i,
-              detail::make_cell(counts[i], t.shares, inverse_shares, t.observed, {weights[i], 0.0}),
-              t, weights[i]);
+    const detail::Divisor share_total = detail::divisor(t.shares);
+    const detail::Divisor observed_total = detail::divisor(t.observed);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const detail::Divisor share = detail::divisor({weights[i], 0.0});
+        visit(i, detail::make_cell(counts[i], share_total, observed_total, share), t, weights[i]);
+    }
     return true;
 }
 
@@ -89,46 +89,42 @@ double degrees_of_freedom(const std::vector<double>& observed) {
 
 TestResult pearson_goodness_of_fit(const std::vector<double>& observed,
                                    const std::vector<double>& expected_shares) noexcept {
-    try {
+    return detail::run_test<TestResult>([&](TestResult& result) {
         CategorySum x2;
-        if (!category_sum(observed, expected_shares, pearson, x2)) return detail::invalid_result();
-        return detail::test_result(x2.unscaled_sum(), degrees_of_freedom(observed));
-    } catch (const std::bad_alloc&) {
-        return detail::invalid_result();
-    }
+        if (!category_sum(observed, expected_shares, pearson, x2)) return false;
+        result = detail::test_result(x2.unscaled_sum(), degrees_of_freedom(observed));
+        return true;
+    });
 }
 
 TestResult g_goodness_of_fit(const std::vector<double>& observed,
                              const std::vector<double>& expected_shares) noexcept {
-    try {
-        CategorySum quick;
+    return detail::run_test<TestResult>([&](TestResult& result) {
         const auto in_doubles = [](const Cell& cell) {
-            return DoubleDouble{detail::deviance_in_doubles(cell.observed, cell.a.hi, cell.b.hi,
-                                                            cell.c.hi, cell.deviation.hi),
-                                0.0};
+            return DoubleDouble{
+                detail::deviance_in_doubles(cell.observed, cell.a.value.hi, cell.b.value.hi,
+                                            cell.c.value.hi, cell.deviation.hi),
+                0.0};
         };
-        if (!category_sum(observed, expected_shares, in_doubles, quick))
-            return detail::invalid_result();
-        return detail::g_test(quick.unscaled_sum().hi, degrees_of_freedom(observed), [&] {
+        CategorySum quick;
+        if (!category_sum(observed, expected_shares, in_doubles, quick)) return false;
+        result = detail::g_test(quick.unscaled_sum().hi, degrees_of_freedom(observed), [&] {
             CategorySum exact;
             category_sum(observed, expected_shares, detail::deviance_term, exact);
             return exact.unscaled_sum();
         });
-    } catch (const std::bad_alloc&) {
-        return detail::invalid_result();
-    }
+        return true;
+    });
 }
 
 double cohens_w(const std::vector<double>& observed,
                 const std::vector<double>& expected_shares) noexcept {
-    try {
+    return detail::run_test<double>([&](double& w) {
         CategorySum x2;
-        if (!category_sum(observed, expected_shares, pearson, x2))
-            return detail::invalid_result().statistic;
-        return std::sqrt(detail::quotient(x2.sum, x2.total).hi);
-    } catch (const std::bad_alloc&) {
-        return detail::invalid_result().statistic;
-    }
+        if (!category_sum(observed, expected_shares, pearson, x2)) return false;
+        w = std::sqrt(detail::quotient(x2.sum, x2.total).hi);
+        return true;
+    });
 }
 
 TestSteps goodness_of_fit_steps(const std::vector<double>& observed,

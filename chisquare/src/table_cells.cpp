@@ -26,15 +26,6 @@ const double kInverseOdd[] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
                               1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23,
                               1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33};
 
-// Beyond this magnitude the double-double operations are not asked: a
-// quotient or product so large is taken as the double it rounds to, and an
-// infinite one never reaches them.
-const double kLargeMagnitude = 0x1p1000;
-
-bool moderate(double x) noexcept {
-    return std::fabs(x) < kLargeMagnitude;
-}
-
 // The exponent beyond which counts are scaled: with the largest count below
 // 2^200, sums of up to 2^31 counts stay below 2^231, and the squares of the
 // products that X² divides, (O·N − R·C)², below 2^926.
@@ -77,16 +68,23 @@ DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, Double
     return sum.value();
 }
 
-Cell make_cell(double observed, DoubleDouble a, DoubleDouble inverse_a, DoubleDouble b,
-               DoubleDouble c) noexcept {
+Divisor divisor(DoubleDouble value) noexcept {
+    return {value, quotient({1.0, 0.0}, value)};
+}
+
+DoubleDouble divided(DoubleDouble x, const Divisor& d) noexcept {
+    return moderate(d.inverse.hi) ? product(x, d.inverse) : quotient(x, d.value);
+}
+
+Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c) noexcept {
     Cell cell;
     cell.observed = observed;
     cell.a = a;
     cell.b = b;
     cell.c = c;
-    cell.expected = b * c * inverse_a;
-    cell.difference = product_difference(observed, a, b, c);
-    cell.deviation = cell.difference * inverse_a;
+    cell.expected = divided(b.value * c.value, a);
+    cell.difference = product_difference(observed, a.value, b.value, c.value);
+    cell.deviation = divided(cell.difference, a);
     return cell;
 }
 
@@ -102,18 +100,10 @@ DoubleDouble product(DoubleDouble a, DoubleDouble b) noexcept {
     return {p, 0.0};
 }
 
-void add_term(DoubleDouble& sum, DoubleDouble term) noexcept {
-    if (moderate(term.hi) && moderate(sum.hi)) {
-        sum = sum + term;
-    } else {
-        sum = {HUGE_VAL, 0.0};
-    }
-}
-
-DoubleDouble squared_over(DoubleDouble difference, DoubleDouble a, DoubleDouble b,
-                          DoubleDouble c) noexcept {
+DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divisor& b,
+                          const Divisor& c) noexcept {
     if (difference.hi == 0.0) return {0.0, 0.0};
-    return quotient(product(quotient(difference, b), quotient(difference, c)), a);
+    return divided(product(divided(difference, b), divided(difference, c)), a);
 }
 
 DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
@@ -122,9 +112,9 @@ DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
     // below 0 the correction takes all of |O − E|.
     ExactSum reduced;
     const double sign = cell.difference.hi < 0.0 ? -1.0 : 1.0;
-    reduced.add_product({cell.observed * sign, 0.0}, cell.a);
-    reduced.add_product(cell.b * -sign, cell.c);
-    reduced.add_product({-correction, 0.0}, cell.a);
+    reduced.add_product({cell.observed * sign, 0.0}, cell.a.value);
+    reduced.add_product(cell.b.value * -sign, cell.c.value);
+    reduced.add_product({-correction, 0.0}, cell.a.value);
     const DoubleDouble corrected = reduced.value();
     if (corrected.hi <= 0.0) return {0.0, 0.0};
     return squared_over(corrected, cell.a, cell.b, cell.c);
@@ -136,8 +126,9 @@ DoubleDouble deviance_term(const Cell& cell) noexcept {
     if (cell.expected.hi < DBL_MIN) {
         // E underflows (a count far below the others): ln E from the margins,
         // and E = 0 from a share that underflowed when scaled gives +inf.
-        if (cell.b.hi == 0.0 || cell.c.hi == 0.0) return {HUGE_VAL, 0.0};
-        const DoubleDouble log_m = log_of(cell.b) + log_of(cell.c) - log_of(cell.a);
+        if (cell.b.value.hi == 0.0 || cell.c.value.hi == 0.0) return {HUGE_VAL, 0.0};
+        const DoubleDouble log_m =
+            log_of(cell.b.value) + log_of(cell.c.value) - log_of(cell.a.value);
         return at_least_zero((log_dd(x) - log_m) * x - cell.deviation);
     }
     return deviance(x, cell.expected, cell.deviation);

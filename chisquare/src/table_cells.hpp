@@ -12,7 +12,11 @@
 #ifndef CHISQUARE_TABLE_CELLS_HPP
 #define CHISQUARE_TABLE_CELLS_HPP
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "chisquare/table_tests.hpp"
@@ -21,17 +25,24 @@
 namespace ChiSquare {
 namespace detail {
 
+// A sum that divides, with its reciprocal taken once: where the sum is so
+// small that the reciprocal passes 2^1000, dividing by it divides instead.
+struct Divisor {
+    DoubleDouble value;
+    DoubleDouble inverse;
+};
+Divisor divisor(DoubleDouble value) noexcept;
+DoubleDouble divided(DoubleDouble x, const Divisor& d) noexcept;
+
 struct Cell {
     double observed;          // O
-    DoubleDouble a, b, c;     // E = b·c/a
+    Divisor a, b, c;          // E = b·c/a
     DoubleDouble expected;    // E
     DoubleDouble difference;  // O·a − b·c = (O − E)·a, to a relative 2^-104
     DoubleDouble deviation;   // O − E
 };
 
-// A cell from O, a and its reciprocal, b and c.
-Cell make_cell(double observed, DoubleDouble a, DoubleDouble inverse_a, DoubleDouble b,
-               DoubleDouble c) noexcept;
+Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c) noexcept;
 
 // O·a − b·c rounded to double-double with a relative error below 2^-104,
 // however far the products cancel.
@@ -43,15 +54,30 @@ DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, Double
 DoubleDouble quotient(DoubleDouble a, DoubleDouble b) noexcept;
 DoubleDouble product(DoubleDouble a, DoubleDouble b) noexcept;
 
+// Beyond this magnitude the double-double operations are not asked: a
+// quotient or product so large is taken as the double it rounds to, and an
+// infinite one never reaches them.
+constexpr double kLargeMagnitude = 0x1p1000;
+
+inline bool moderate(double x) noexcept {
+    return std::fabs(x) < kLargeMagnitude;
+}
+
 // sum += term for terms at or above 0; +inf once a term or the sum passes
 // 2^1000.
-void add_term(DoubleDouble& sum, DoubleDouble term) noexcept;
+inline void add_term(DoubleDouble& sum, DoubleDouble term) noexcept {
+    if (moderate(term.hi) && moderate(sum.hi)) {
+        sum = sum + term;
+    } else {
+        sum = {HUGE_VAL, 0.0};
+    }
+}
 
 // (O − E)²/E = difference²/(a·b·c) for difference = O·a − b·c, formed as
 // (difference/b)(difference/c)/a: in a table each quotient is at most 2N, so
 // no step overflows or underflows where the term does not.
-DoubleDouble squared_over(DoubleDouble difference, DoubleDouble a, DoubleDouble b,
-                          DoubleDouble c) noexcept;
+DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divisor& b,
+                          const Divisor& c) noexcept;
 
 // (O − E)²/E; with a correction (Yates' 1/2, times the counts' scale),
 // (|O − E| − min(correction, |O − E|))²/E, where |O − E| − correction is
@@ -118,6 +144,23 @@ TestResult g_test(double quick, double df, ExactSum exact_sum) {
 // NaN in every field.
 TestResult invalid_result() noexcept;
 TestSteps invalid_steps(std::size_t cells);
+
+// Runs test(result), which returns false for invalid input. The tests never
+// raise: invalid input, and std::bad_alloc when no memory is left for the
+// margins, give NaN in every field.
+template <typename Result, typename Test>
+Result run_test(Test test) noexcept {
+    try {
+        Result result;
+        if (test(result)) return result;
+    } catch (const std::bad_alloc&) {
+    }
+    if constexpr (std::is_same_v<Result, TestResult>) {
+        return invalid_result();
+    } else {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
 
 }  // namespace detail
 }  // namespace ChiSquare

@@ -22,7 +22,7 @@
 //   - p within 1.6e-15 relative wherever it is at least 1e-300, and ln p
 //     within 9e-16 of max(1, |ln p|), also where p underflows;
 //   - Cramér's V and Cohen's w within 1.6e-16 relative;
-//   - Fisher's p within 1e-15 relative for totals up to 1e6.
+//   - Fisher's p within 1.6e-15 relative for totals up to 1e6.
 // This holds wherever the row, column and grand sums are exact in
 // double-double: for whole numbers up to 2^106, and for other counts unless
 // they span more than some 2^50 in magnitude. Otherwise the sums' rounding,
