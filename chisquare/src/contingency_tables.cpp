@@ -24,15 +24,15 @@ struct Table {
     double scale = 1.0;
     const double* counts = nullptr;  // the caller's, or scaled_counts
     std::vector<double> scaled_counts;
-    std::vector<DoubleDouble> row_sums, col_sums;
-    DoubleDouble total;
-    std::vector<detail::Divisor> row_divisors, col_divisors;  // of the sums above
-    detail::Divisor total_divisor;
+    std::vector<detail::Divisor> row_sums, col_sums;
+    detail::Divisor total;
 
     double count(int i, int j) const { return counts[static_cast<std::size_t>(i) * cols + j]; }
-    bool left_out(int i, int j) const { return row_sums[i].hi == 0.0 || col_sums[j].hi == 0.0; }
+    DoubleDouble row(int i) const { return row_sums[i].value; }
+    DoubleDouble col(int j) const { return col_sums[j].value; }
+    bool left_out(int i, int j) const { return row(i).hi == 0.0 || col(j).hi == 0.0; }
     Cell cell(int i, int j) const {
-        return detail::make_cell(count(i, j), total_divisor, row_divisors[i], col_divisors[j]);
+        return detail::make_cell(count(i, j), total, row_sums[i], col_sums[j]);
     }
     // Yates' correction of |O − E| in the units of the scaled counts; 0 for none.
     double yates_correction(bool yates) const {
@@ -59,25 +59,24 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
     }
     // Every row and column needs a count above 0 (before scaling).
     std::vector<bool> row_used(rows), col_used(cols);
-    t.row_sums.assign(rows, {0.0, 0.0});
-    t.col_sums.assign(cols, {0.0, 0.0});
+    std::vector<DoubleDouble> row_sums(rows), col_sums(cols);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
             if (counts[static_cast<std::size_t>(i) * cols + j] > 0.0)
                 row_used[i] = col_used[j] = true;
-            detail::add_count(t.row_sums[i], t.count(i, j));
-            detail::add_count(t.col_sums[j], t.count(i, j));
+            detail::add_count(row_sums[i], t.count(i, j));
+            detail::add_count(col_sums[j], t.count(i, j));
         }
     }
     const auto used = [](bool u) { return u; };
     if (!std::all_of(row_used.begin(), row_used.end(), used) ||
         !std::all_of(col_used.begin(), col_used.end(), used))
         return false;
-    t.total = {0.0, 0.0};
-    for (const DoubleDouble& r : t.row_sums) t.total = t.total + r;
-    t.total_divisor = detail::divisor(t.total);
-    for (const DoubleDouble& r : t.row_sums) t.row_divisors.push_back(detail::divisor(r));
-    for (const DoubleDouble& c : t.col_sums) t.col_divisors.push_back(detail::divisor(c));
+    DoubleDouble total = {0.0, 0.0};
+    for (const DoubleDouble& r : row_sums) total = total + r;
+    t.total = detail::divisor(total);
+    for (const DoubleDouble& r : row_sums) t.row_sums.push_back(detail::divisor(r));
+    for (const DoubleDouble& c : col_sums) t.col_sums.push_back(detail::divisor(c));
     return true;
 }
 
@@ -91,7 +90,6 @@ DoubleDouble pearson_statistic(const Table& t, bool yates) {
     DoubleDouble sum = {0.0, 0.0};
     const double correction = t.yates_correction(yates);
     for (int i = 0; i < t.rows; ++i) {
-        const DoubleDouble row = t.row_sums[i];
         for (int j = 0; j < t.cols; ++j) {
             if (t.left_out(i, j)) continue;
             if (correction != 0.0) {
@@ -99,33 +97,33 @@ DoubleDouble pearson_statistic(const Table& t, bool yates) {
                 continue;
             }
             const DoubleDouble difference =
-                detail::product_difference(t.count(i, j), t.total, row, t.col_sums[j]);
-            detail::add_term(sum, detail::squared_over(difference, t.total_divisor,
-                                                       t.row_divisors[i], t.col_divisors[j]));
+                detail::product_difference(t.count(i, j), t.total.value, t.row(i), t.col(j));
+            detail::add_term(
+                sum, detail::squared_over(difference, t.total, t.row_sums[i], t.col_sums[j]));
         }
     }
     return sum;
 }
 
-// Σ [O ln(O/E) − (O − E)] in doubles, from the exact O − E.
-double deviance_in_doubles(const Table& t) {
+// Σ [O ln(O/E) − (O − E)] in doubles, from the exact O − E, unscaled.
+double deviance_sum_in_doubles(const Table& t) {
     DoubleDouble sum = {0.0, 0.0};
-    const double total = t.total.hi;
+    const double total = t.total.value.hi;
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
             if (t.left_out(i, j)) continue;
             const double o = t.count(i, j);
-            const DoubleDouble d =
-                detail::product_difference(o, t.total, t.row_sums[i], t.col_sums[j]);
-            detail::add_term(sum, {detail::deviance_in_doubles(o, total, t.row_sums[i].hi,
-                                                               t.col_sums[j].hi, d.hi / total),
-                                   0.0});
+            const DoubleDouble d = detail::product_difference(o, t.total.value, t.row(i), t.col(j));
+            detail::add_term(
+                sum, {detail::deviance_in_doubles(o, total, t.row(i).hi, t.col(j).hi, d.hi / total),
+                      0.0});
         }
     }
     return t.unscaled(sum).hi;
 }
 
-DoubleDouble deviance_in_double_double(const Table& t) {
+// The same in double-double.
+DoubleDouble deviance_sum(const Table& t) {
     DoubleDouble sum = {0.0, 0.0};
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
@@ -152,8 +150,8 @@ TestResult g_independence(const std::vector<double>& counts, int rows, int cols)
     return detail::run_test<TestResult>([&](TestResult& result) {
         Table t;
         if (!make_table(counts, rows, cols, t)) return false;
-        result = detail::g_test(deviance_in_doubles(t), degrees_of_freedom(t),
-                                [&t] { return deviance_in_double_double(t); });
+        result = detail::g_test(deviance_sum_in_doubles(t), degrees_of_freedom(t),
+                                [&t] { return deviance_sum(t); });
         return true;
     });
 }
@@ -163,7 +161,8 @@ double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept
         Table t;
         if (!make_table(counts, rows, cols, t)) return false;
         const double smaller = std::min(rows, cols) - 1.0;
-        const DoubleDouble ratio = detail::quotient(pearson_statistic(t, false), t.total * smaller);
+        const DoubleDouble ratio =
+            detail::quotient(pearson_statistic(t, false), t.total.value * smaller);
         v = std::min(std::sqrt(ratio.hi), 1.0);
         return true;
     });
@@ -173,7 +172,7 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
     Table t;
     if (!make_table(counts, rows, cols, t)) return detail::invalid_steps(counts.size());
     const std::size_t n = counts.size();
-    TestSteps steps = {t.unscaled(t.total).hi, std::vector<double>(n), std::vector<double>(n),
+    TestSteps steps = {t.unscaled(t.total.value).hi, std::vector<double>(n), std::vector<double>(n),
                        std::vector<double>(n)};
     const double correction = t.yates_correction(yates);
     for (int i = 0; i < rows; ++i) {
@@ -184,8 +183,10 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
             steps.expected[index] = cell.expected.hi / t.scale;
             steps.contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;
             // Var(O − E) = E (1 − row/N)(1 − col/N) = E (N − row)(N − col)/N².
-            const DoubleDouble variance = cell.expected * ((t.total - t.row_sums[i]) / t.total) *
-                                          ((t.total - t.col_sums[j]) / t.total);
+            const DoubleDouble n_total = t.total.value;
+            const DoubleDouble variance = cell.expected *
+                                          detail::divided(n_total - t.row(i), t.total) *
+                                          detail::divided(n_total - t.col(j), t.total);
             steps.adjusted_residuals[index] =
                 cell.deviation.hi / std::sqrt(variance.hi) / std::sqrt(t.scale);
         }

@@ -7,11 +7,13 @@
 // from their expected counts, the form of Loader ("Fast and accurate
 // computation of binomial probabilities", 2000):
 //
-//   ln P(x) = Σ±δ − Σ_cells [O ln(O/E) − (O − E)] + ½ ln(m n k l / (2π N Π O)),
+//   ln P(x) = Σ±δ − Σ_cells [O ln(O/E) − (O − E)] + ½ ln(m n k l / (2π N Π O))
 //
-// where the entropy terms j ln j − j of the factorials have become the
-// deviances, each at least 0. A difference of log-gammas of 1e6 would lose
-// some 1e-10 of P to rounding; this form loses about 1e-15.
+// (for four cells above 0; a cell of 0 has no δ and no factor), where the
+// entropy terms j ln j − j of the factorials have become the deviances, each
+// at least 0. A difference of log-gammas would lose some 1e-9 of P at
+// N = 1e6, where ln Γ is near 1e7 and rounds by 1e-9; this form keeps P to
+// about 1e-15.
 //
 // P is log-concave in x, so the tables at most as probable as the observed
 // one form two tails, [lo, L] and [U, hi], around the mode: L and U are found

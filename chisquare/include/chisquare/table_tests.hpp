@@ -2,8 +2,8 @@
 // in a table and of goodness of fit, Cramér's V and Cohen's w, and Fisher's
 // exact test of a 2×2 table.
 //
-// None of them raises or keeps state. Invalid input gives NaN in every
-// number of the result (and NaN for every cell of the steps):
+// None of the tests raises or keeps state. Invalid input gives NaN in every
+// number of the result (as does a failed allocation of the margins):
 //   - a count that is negative, NaN or infinite;
 //   - sizes that do not match (counts.size() != rows·cols, or not as many
 //     shares as observed counts);
@@ -76,12 +76,17 @@ double cohens_w(const std::vector<double>& observed,
 // Fisher's exact test of the 2×2 table [[a, b], [c, d]]: the two-sided p, the
 // sum of the probabilities of all tables with the same margins whose
 // probability is at most the observed table's times (1 + 1e-7). The counts
-// must be whole numbers and their total at most 2^53 (else NaN, as for the
-// invalid kinds above). The time grows with the spread of the table's
-// distribution, as √N at the most: about 0.1 ms for N = 1e5.
+// must be whole numbers and their total below 2^53 (else NaN, as for the
+// invalid kinds above). The tables are summed one by one until the rest is
+// below 1e-18 of the sum, so the time grows with the spread of the
+// distribution, as √N at the most: some 0.02 ms for N = 1e5, 60 ms for
+// N = 1e12, seconds near 2^53.
 double fisher_exact_2x2(double a, double b, double c, double d) noexcept;
 
 // The steps behind a test, one number per cell in the order of the counts.
+// Unlike the tests they allocate what they return, and so can raise
+// std::bad_alloc; invalid input gives NaN throughout, and a cell lost to
+// underflow (a count far below the largest, see above) 0 in every step.
 struct TestSteps {
     double total;                            // N, the sum of the counts
     std::vector<double> expected;            // E
