@@ -15,10 +15,11 @@
 // Accuracy, measured against exact fractions and mpmath on tables of counts
 // up to 1e12 (N beyond 2^53), from 2×2 to 100×100, near independence and far
 // from it, sparse, with Yates' correction, and for goodness of fit:
-//   - X² and G are the exact values rounded: O − E comes from the exact
-//     difference O·N − R·C, never from two rounded doubles, and the terms,
-//     none of which is negative, are summed in double-double (largest error
-//     1.8e-16);
+//   - X² and G are the exact values rounded (largest error 1.8e-16): O − E
+//     comes from the exact difference O·N − R·C, never from two rounded
+//     doubles, and the terms, none of which is negative, are summed in
+//     double-double. Where p underflows, G comes from a quicker pass in
+//     doubles, bounded by some 1e-14 (ln p by as much) and measured at 2e-16;
 //   - p within 1.6e-15 relative wherever it is at least 1e-300, and ln p
 //     within 9e-16 of max(1, |ln p|), also where p underflows;
 //   - Cramér's V and Cohen's w within 1.6e-16 relative;
