@@ -7,8 +7,10 @@
 // however closely O and E agree. The statistic is returned as a double, but
 // a p-value near 1e-300 has a condition number of about 700 with respect to
 // it: a statistic right to a few units in the last place would still move
-// p by some 1e-13. So where p is a normal double the terms are summed in
-// double-double, and the low part of the sum corrects p (test_result).
+// p by some 1e-13. So the terms are summed in double-double, and the low
+// part of the sum corrects p (test_result). G, whose terms need logarithms,
+// is summed in doubles first and again in double-double only where p is a
+// normal double.
 #ifndef CHISQUARE_TABLE_CELLS_HPP
 #define CHISQUARE_TABLE_CELLS_HPP
 
@@ -36,7 +38,7 @@ DoubleDouble divided(DoubleDouble x, const Divisor& d) noexcept;
 
 struct Cell {
     double observed;          // O
-    Divisor a, b, c;          // E = b·c/a
+    Divisor a, b, c;          // of E = b·c/a
     DoubleDouble expected;    // E
     DoubleDouble difference;  // O·a − b·c = (O − E)·a, to a relative 2^-104
     DoubleDouble deviation;   // O − E
@@ -48,16 +50,14 @@ Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Diviso
 // however far the products cancel.
 DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, DoubleDouble c) noexcept;
 
-// a/b and a·b in double-double, or the double they round to where that lies
-// beyond 2^1000 (then +-inf or close to it): the double-double operations must
-// not meet infinite operands.
+// Beyond this magnitude the double-double operations are not asked: they
+// must never meet an infinite operand.
+constexpr double kLargeMagnitude = 0x1p1000;
+
+// a/b and a·b in double-double, or the double they round to (+-inf or close
+// to it) where an operand or the result lies beyond kLargeMagnitude.
 DoubleDouble quotient(DoubleDouble a, DoubleDouble b) noexcept;
 DoubleDouble product(DoubleDouble a, DoubleDouble b) noexcept;
-
-// Beyond this magnitude the double-double operations are not asked: a
-// quotient or product so large is taken as the double it rounds to, and an
-// infinite one never reaches them.
-constexpr double kLargeMagnitude = 0x1p1000;
 
 inline bool moderate(double x) noexcept {
     return std::fabs(x) < kLargeMagnitude;
@@ -113,8 +113,7 @@ DoubleDouble exact_total(const std::vector<double>& values) noexcept;
 // A power of two with an even exponent that brings the largest of values into
 // [2^-200, 2^200], where the products that the statistics form of sums of up
 // to 2^31 of them neither overflow nor underflow; 1 when it lies there
-// already. A statistic of the
-// scaled counts is the statistic times the scale.
+// already. A statistic of the scaled counts is the statistic times the scale.
 double range_scale(const std::vector<double>& values) noexcept;
 
 // A count that a test accepts: a finite number at or above 0.
@@ -133,12 +132,12 @@ bool needs_double_double(const TestResult& result) noexcept;
 
 // G's result from its deviance terms summed in doubles (quick, unscaled);
 // where p is a normal double, from their sum in double-double, which
-// exact_sum() returns.
-template <typename ExactSum>
-TestResult g_test(double quick, double df, ExactSum exact_sum) {
+// precise_sum() returns.
+template <typename PreciseSum>
+TestResult g_test(double quick, double df, PreciseSum precise_sum) {
     const TestResult result = test_result({2.0 * quick, 0.0}, df);
     if (!needs_double_double(result)) return result;
-    return test_result(exact_sum() * 2.0, df);
+    return test_result(precise_sum() * 2.0, df);
 }
 
 // NaN in every field.
