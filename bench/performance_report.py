@@ -38,6 +38,45 @@ GAMMA_Q_SHARE = 0.2  # prob_chi2 at most a fifth of gamma_q's time
 TEXT_LIMIT_NS = 1000.0
 
 
+# The tests from counts: (benchmark, what it times, goal in ns or None).
+TABLE_TESTS = [
+    ('BM_pearson_independence_100x100/0', '`pearson_independence`, 100×100 table of counts up '
+     'to 1e9', 1e6),
+    ('BM_g_independence_100x100/0', '`g_independence`, the same table', 1e6),
+    ('BM_pearson_independence_100x100/1', '`pearson_independence`, 100×100 near independence '
+     '(counts up to 1e9, p a normal double)', None),
+    ('BM_g_independence_100x100/1', '`g_independence`, the same table: its double-double pass '
+     'runs', None),
+    ('BM_independence_steps_100x100/0', '`independence_steps`, the first table', None),
+    ('BM_fisher_exact_2x2/25000/0', '`fisher_exact_2x2`, N = 1e5 at the most probable '
+     'table', 1e7),
+    ('BM_fisher_exact_2x2/25000/40', '`fisher_exact_2x2`, N = 1e5, half a standard '
+     'deviation off', 1e7),
+    ('BM_fisher_exact_2x2/25000/160', '`fisher_exact_2x2`, N = 1e5, two standard '
+     'deviations off', 1e7),
+    ('BM_fisher_exact_2x2/25000/1000', '`fisher_exact_2x2`, N = 1e5, far in the tail',
+     1e7),
+    ('BM_fisher_exact_2x2/250000/500', '`fisher_exact_2x2`, N = 1e6, two standard '
+     'deviations off', None),
+]
+
+
+def table_tests_section(per_call):
+    rows = [(name, what, goal) for name, what, goal in TABLE_TESTS if name in per_call]
+    if not rows:
+        return []
+    out = ['## Tests from counts\n',
+           'Time per call; no peer computes these. Goals: a 100×100 table with counts up '
+           'to 1e9 in under 1 ms, Fisher\'s test of a table with N = 1e5 in under 10 ms.\n',
+           '| Call | Time per call | Goal |', '|---|---:|---|']
+    for name, what, goal in rows:
+        t = per_call[name]
+        verdict = '' if goal is None else ('met' if t < goal else '**not met**')
+        out.append(f'| {what} | {t / 1000:.1f} µs | {verdict} |')
+    out.append('')
+    return out
+
+
 def cpu_model():
     try:
         with open('/proc/cpuinfo') as f:
@@ -106,6 +145,7 @@ def main():
         met = 'met' if t < TEXT_LIMIT_NS else 'NOT met'
         out.append(f'- `ProbabilityText` under a microsecond a call: {t:.0f} ns ({met}).')
     out.append('')
+    out.extend(table_tests_section(per_call))
     errors = full_precision_report.accuracy(*[p for p in (values, node_values) if p])
     out.extend(full_precision_report.section(per_call, errors))
     node = None

@@ -5,6 +5,13 @@
 // per call: the results as hexadecimal floats, exact to the last bit, or
 // "raise: " and the error message. Unknown routines and malformed lines give
 // "bad: " and the line, so the caller's line count stays in step.
+//
+// The tests from counts take their counts after the sizes:
+// "pearson_independence rows cols yates counts...", "g_independence rows
+// cols counts...", "cramers_v rows cols counts...", and for goodness of fit
+// "pearson_goodness_of_fit k observed(k) shares..." (likewise
+// g_goodness_of_fit and cohens_w).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -31,9 +38,33 @@ void AppendFault(std::string& out, int fault) {
 
 struct Routine {
     const char* name;
-    std::size_t arity;
+    std::size_t arity;  // kAnyArity: at least the leading sizes, then any number
     void (*evaluate)(const Args& args, std::string& out);  // appends the results
 };
+
+constexpr std::size_t kAnyArity = static_cast<std::size_t>(-1);
+
+void AppendTest(std::string& out, const ChiSquare::TestResult& r) {
+    for (const double v : {r.statistic, r.df, r.p_value, r.log_p_value}) Append(out, v);
+}
+
+// The arguments from the first-th on.
+std::vector<double> From(const Args& a, std::size_t first) {
+    return std::vector<double>(a.begin() + std::min(first, a.size()), a.end());
+}
+
+int Size(const Args& a, std::size_t i) {
+    return i < a.size() ? static_cast<int>(a[i]) : 0;
+}
+
+// Goodness of fit: k, then k observed counts, then the shares.
+std::vector<double> Observed(const Args& a) {
+    const std::size_t k = std::min(static_cast<std::size_t>(Size(a, 0)), From(a, 1).size());
+    return std::vector<double>(a.begin() + 1, a.begin() + 1 + k);
+}
+std::vector<double> Shares(const Args& a) {
+    return From(a, 1 + Observed(a).size());
+}
 
 const Routine kRoutines[] = {
     {"LNGAMMA", 1, [](const Args& a, std::string& out) { Append(out, ChiSquare::LNGAMMA(a[0])); }},
@@ -119,6 +150,36 @@ const Routine kRoutines[] = {
      [](const Args& a, std::string& out) {
          Append(out, ChiSquare::chi2_sample_size(a[0], a[1], a[2], a[3]));
      }},
+    // The tests from counts.
+    {"pearson_independence", kAnyArity,
+     [](const Args& a, std::string& out) {
+         AppendTest(out, ChiSquare::pearson_independence(From(a, 3), Size(a, 0), Size(a, 1),
+                                                         a.size() > 2 && a[2] != 0));
+     }},
+    {"g_independence", kAnyArity,
+     [](const Args& a, std::string& out) {
+         AppendTest(out, ChiSquare::g_independence(From(a, 2), Size(a, 0), Size(a, 1)));
+     }},
+    {"cramers_v", kAnyArity,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::cramers_v(From(a, 2), Size(a, 0), Size(a, 1)));
+     }},
+    {"pearson_goodness_of_fit", kAnyArity,
+     [](const Args& a, std::string& out) {
+         AppendTest(out, ChiSquare::pearson_goodness_of_fit(Observed(a), Shares(a)));
+     }},
+    {"g_goodness_of_fit", kAnyArity,
+     [](const Args& a, std::string& out) {
+         AppendTest(out, ChiSquare::g_goodness_of_fit(Observed(a), Shares(a)));
+     }},
+    {"cohens_w", kAnyArity,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::cohens_w(Observed(a), Shares(a)));
+     }},
+    {"fisher_exact_2x2", 4,
+     [](const Args& a, std::string& out) {
+         Append(out, ChiSquare::fisher_exact_2x2(a[0], a[1], a[2], a[3]));
+     }},
     {"BetaRatioInverse", 4,
      [](const Args& a, std::string& out) {
          int fault = -1;
@@ -136,7 +197,7 @@ std::string Evaluate(const std::string& line) {
     while (in >> word) args.push_back(std::strtod(word.c_str(), nullptr));
     for (const Routine& r : kRoutines) {
         if (name != r.name) continue;
-        if (args.size() != r.arity) break;
+        if (r.arity != kAnyArity && args.size() != r.arity) break;
         std::string out;
         try {
             r.evaluate(args, out);

@@ -156,5 +156,7 @@ double BetaRatioInverse(double p, double q, double beta, double alpha, int& faul
 #include "chisquare/full_precision.hpp"
 // The noncentral chi-square distribution and the power of the test.
 #include "chisquare/noncentral.hpp"
+// Tests from a table of counts.
+#include "chisquare/table_tests.hpp"
 
 #endif  // CHISQUARE_CHISQUARE_HPP

@@ -1,0 +1,197 @@
+// Tests of independence in a rows × cols table of counts: Pearson's X² (with
+// Yates' correction on 2×2 tables), G, Cramér's V and the cell-by-cell steps.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "chisquare/table_tests.hpp"
+#include "table_cells.hpp"
+
+namespace ChiSquare {
+
+namespace {
+
+using detail::Cell;
+using detail::DoubleDouble;
+
+// A valid table: its counts times scale, and their row sums, column sums and
+// total in double-double. A row or column whose counts all underflow when
+// scaled (more than some 2^1000 below the largest) has a sum of 0, and its
+// cells, whose terms lie below the least double, are left out.
+struct Table {
+    int rows = 0, cols = 0;
+    double scale = 1.0;
+    const double* counts = nullptr;  // the caller's, or scaled_counts
+    std::vector<double> scaled_counts;
+    std::vector<detail::Divisor> row_sums, col_sums;
+    detail::Divisor total;
+
+    double count(int i, int j) const { return counts[static_cast<std::size_t>(i) * cols + j]; }
+    DoubleDouble row(int i) const { return row_sums[i].value; }
+    DoubleDouble col(int j) const { return col_sums[j].value; }
+    bool left_out(int i, int j) const { return row(i).hi == 0.0 || col(j).hi == 0.0; }
+    Cell cell(int i, int j) const {
+        return detail::make_cell(count(i, j), total, row_sums[i], col_sums[j]);
+    }
+    // Yates' correction of |O − E| in the units of the scaled counts; 0 for none.
+    double yates_correction(bool yates) const {
+        return yates && rows == 2 && cols == 2 ? 0.5 * scale : 0.0;
+    }
+    DoubleDouble unscaled(DoubleDouble x) const { return {x.hi / scale, x.lo / scale}; }
+};
+
+// False for an invalid table.
+bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t) {
+    if (rows < 2 || cols < 2 ||
+        counts.size() / static_cast<std::size_t>(cols) != static_cast<std::size_t>(rows) ||
+        counts.size() % static_cast<std::size_t>(cols) != 0 ||
+        !std::all_of(counts.begin(), counts.end(), detail::is_count))
+        return false;
+    t.rows = rows;
+    t.cols = cols;
+    t.scale = detail::range_scale(counts);
+    t.counts = counts.data();
+    if (t.scale != 1.0) {
+        t.scaled_counts = counts;
+        for (double& v : t.scaled_counts) v *= t.scale;
+        t.counts = t.scaled_counts.data();
+    }
+    // Every row and column needs a count above 0 (before scaling).
+    std::vector<bool> row_used(rows), col_used(cols);
+    std::vector<DoubleDouble> row_sums(rows), col_sums(cols);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            if (counts[static_cast<std::size_t>(i) * cols + j] > 0.0)
+                row_used[i] = col_used[j] = true;
+            detail::add_count(row_sums[i], t.count(i, j));
+            detail::add_count(col_sums[j], t.count(i, j));
+        }
+    }
+    const auto used = [](bool u) { return u; };
+    if (!std::all_of(row_used.begin(), row_used.end(), used) ||
+        !std::all_of(col_used.begin(), col_used.end(), used))
+        return false;
+    DoubleDouble total = {0.0, 0.0};
+    for (const DoubleDouble& r : row_sums) total = total + r;
+    t.total = detail::divisor(total);
+    for (const DoubleDouble& r : row_sums) t.row_sums.push_back(detail::divisor(r));
+    for (const DoubleDouble& c : col_sums) t.col_sums.push_back(detail::divisor(c));
+    return true;
+}
+
+double degrees_of_freedom(const Table& t) {
+    return (t.rows - 1.0) * (t.cols - 1.0);
+}
+
+// X² = Σ (O·N − R·C)² / (N·R·C) of the scaled counts; with Yates'
+// correction through the cells.
+DoubleDouble pearson_statistic(const Table& t, bool yates) {
+    DoubleDouble sum = {0.0, 0.0};
+    const double correction = t.yates_correction(yates);
+    for (int i = 0; i < t.rows; ++i) {
+        for (int j = 0; j < t.cols; ++j) {
+            if (t.left_out(i, j)) continue;
+            if (correction != 0.0) {
+                detail::add_term(sum, detail::pearson_term(t.cell(i, j), correction));
+                continue;
+            }
+            const DoubleDouble difference =
+                detail::product_difference(t.count(i, j), t.total.value, t.row(i), t.col(j));
+            detail::add_term(
+                sum, detail::squared_over(difference, t.total, t.row_sums[i], t.col_sums[j]));
+        }
+    }
+    return sum;
+}
+
+// Σ [O ln(O/E) − (O − E)] in doubles, from the exact O − E, unscaled.
+double deviance_sum_in_doubles(const Table& t) {
+    DoubleDouble sum = {0.0, 0.0};
+    const double total = t.total.value.hi;
+    for (int i = 0; i < t.rows; ++i) {
+        for (int j = 0; j < t.cols; ++j) {
+            if (t.left_out(i, j)) continue;
+            const double o = t.count(i, j);
+            const DoubleDouble d = detail::product_difference(o, t.total.value, t.row(i), t.col(j));
+            detail::add_term(
+                sum, {detail::deviance_in_doubles(o, total, t.row(i).hi, t.col(j).hi, d.hi / total),
+                      0.0});
+        }
+    }
+    return t.unscaled(sum).hi;
+}
+
+// The same in double-double.
+DoubleDouble deviance_sum(const Table& t) {
+    DoubleDouble sum = {0.0, 0.0};
+    for (int i = 0; i < t.rows; ++i) {
+        for (int j = 0; j < t.cols; ++j) {
+            if (!t.left_out(i, j)) detail::add_term(sum, detail::deviance_term(t.cell(i, j)));
+        }
+    }
+    return t.unscaled(sum);
+}
+
+}  // namespace
+
+TestResult pearson_independence(const std::vector<double>& counts, int rows, int cols,
+                                bool yates) noexcept {
+    return detail::run_test<TestResult>([&](TestResult& result) {
+        Table t;
+        if (!make_table(counts, rows, cols, t)) return false;
+        result =
+            detail::test_result(t.unscaled(pearson_statistic(t, yates)), degrees_of_freedom(t));
+        return true;
+    });
+}
+
+TestResult g_independence(const std::vector<double>& counts, int rows, int cols) noexcept {
+    return detail::run_test<TestResult>([&](TestResult& result) {
+        Table t;
+        if (!make_table(counts, rows, cols, t)) return false;
+        result = detail::g_test(deviance_sum_in_doubles(t), degrees_of_freedom(t),
+                                [&t] { return deviance_sum(t); });
+        return true;
+    });
+}
+
+double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept {
+    return detail::run_test<double>([&](double& v) {
+        Table t;
+        if (!make_table(counts, rows, cols, t)) return false;
+        const double smaller = std::min(rows, cols) - 1.0;
+        const DoubleDouble ratio =
+            detail::quotient(pearson_statistic(t, false), t.total.value * smaller);
+        v = std::min(std::sqrt(ratio.hi), 1.0);
+        return true;
+    });
+}
+
+TestSteps independence_steps(const std::vector<double>& counts, int rows, int cols, bool yates) {
+    Table t;
+    if (!make_table(counts, rows, cols, t)) return detail::invalid_steps(counts.size());
+    const std::size_t n = counts.size();
+    TestSteps steps = {t.unscaled(t.total.value).hi, std::vector<double>(n), std::vector<double>(n),
+                       std::vector<double>(n)};
+    const double correction = t.yates_correction(yates);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const std::size_t index = static_cast<std::size_t>(i) * cols + j;
+            if (t.left_out(i, j)) continue;  // 0 in every step
+            const Cell cell = t.cell(i, j);
+            steps.expected[index] = cell.expected.hi / t.scale;
+            steps.contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;
+            // Var(O − E) = E (1 − row/N)(1 − col/N) = E (N − row)(N − col)/N².
+            const DoubleDouble n_total = t.total.value;
+            const DoubleDouble variance = cell.expected *
+                                          detail::divided(n_total - t.row(i), t.total) *
+                                          detail::divided(n_total - t.col(j), t.total);
+            steps.adjusted_residuals[index] =
+                cell.deviation.hi / std::sqrt(variance.hi) / std::sqrt(t.scale);
+        }
+    }
+    return steps;
+}
+
+}  // namespace ChiSquare

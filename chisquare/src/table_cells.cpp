@@ -1,0 +1,219 @@
+// The cell arithmetic of the table tests (see table_cells.hpp).
+#include "table_cells.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "chisquare/full_precision.hpp"
+#include "exact_sum.hpp"
+
+namespace ChiSquare {
+namespace detail {
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The deviance by its series where |v| is below this, by the logarithm
+// above. At 0.25 the logarithm's term x ln(x/m) is at most 4.6 times the
+// deviance, so its rounding costs at most that factor.
+const double kSeriesLimit = 0.25;
+// 1/5, 1/7, ..., 1/33: the coefficients of Σ w^j / (2j + 1) after 1/3. With
+// w = v² <= 1/16 the fifteen of them leave less than 1e-20 of the deviance.
+const double kInverseOdd[] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                              1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23,
+                              1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33};
+
+// The exponent beyond which counts are scaled: with the largest count below
+// 2^200, sums of up to 2^31 counts stay below 2^231, and the squares of the
+// products that X² divides, (O·N − R·C)², below 2^926.
+const int kScaleLimit = 200;
+
+// 1/5 + w/7 + w²/9 + ...: the atanh series after its first term, until the
+// powers of w fall below 1e-20 (near independence w is tiny, and two or
+// three terms do).
+double series_rest(double w) noexcept {
+    double rest = 0.0;
+    double power = 1.0;
+    for (const double coefficient : kInverseOdd) {
+        rest += coefficient * power;
+        power *= w;
+        if (power < 1e-20) break;
+    }
+    return rest;
+}
+
+// The deviance is never below 0; rounding near 0 must not make it so.
+DoubleDouble at_least_zero(DoubleDouble x) noexcept {
+    return x.hi < 0.0 ? DoubleDouble{0.0, 0.0} : x;
+}
+
+DoubleDouble log_of(DoubleDouble x) noexcept {
+    return log_dd(x.hi) + DoubleDouble{x.lo / x.hi, 0.0};
+}
+
+}  // namespace
+
+// With whole sums below 2^53 every factor is a double, and the two exact
+// products need one accurate sum; otherwise the partial products go into an
+// expansion.
+DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, DoubleDouble c) noexcept {
+    if (a.lo == 0.0 && b.lo == 0.0 && c.lo == 0.0)
+        return accurate_sum(two_prod(o, a.hi), -two_prod(b.hi, c.hi));
+    ExactSum sum;
+    sum.add_product({o, 0.0}, a);
+    sum.add_product(-b, c);
+    return sum.value();
+}
+
+Divisor divisor(DoubleDouble value) noexcept {
+    return {value, quotient({1.0, 0.0}, value)};
+}
+
+DoubleDouble divided(DoubleDouble x, const Divisor& d) noexcept {
+    return moderate(d.inverse.hi) ? product(x, d.inverse) : quotient(x, d.value);
+}
+
+Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c) noexcept {
+    Cell cell;
+    cell.observed = observed;
+    cell.a = a;
+    cell.b = b;
+    cell.c = c;
+    cell.expected = divided(b.value * c.value, a);
+    cell.difference = product_difference(observed, a.value, b.value, c.value);
+    cell.deviation = divided(cell.difference, a);
+    return cell;
+}
+
+DoubleDouble quotient(DoubleDouble a, DoubleDouble b) noexcept {
+    const double q = a.hi / b.hi;
+    if (moderate(a.hi) && moderate(b.hi) && moderate(q)) return a / b;
+    return {q, 0.0};
+}
+
+DoubleDouble product(DoubleDouble a, DoubleDouble b) noexcept {
+    const double p = a.hi * b.hi;
+    if (moderate(a.hi) && moderate(b.hi) && moderate(p)) return a * b;
+    return {p, 0.0};
+}
+
+DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divisor& b,
+                          const Divisor& c) noexcept {
+    if (difference.hi == 0.0) return {0.0, 0.0};
+    return divided(product(divided(difference, b), divided(difference, c)), a);
+}
+
+DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
+    if (correction == 0.0) return squared_over(cell.difference, cell.a, cell.b, cell.c);
+    // (|O − E| − correction)·a = |O·a − b·c| − correction·a, exactly; at or
+    // below 0 the correction takes all of |O − E|.
+    ExactSum reduced;
+    const double sign = cell.difference.hi < 0.0 ? -1.0 : 1.0;
+    reduced.add_product({cell.observed * sign, 0.0}, cell.a.value);
+    reduced.add_product(cell.b.value * -sign, cell.c.value);
+    reduced.add_product({-correction, 0.0}, cell.a.value);
+    const DoubleDouble corrected = reduced.value();
+    if (corrected.hi <= 0.0) return {0.0, 0.0};
+    return squared_over(corrected, cell.a, cell.b, cell.c);
+}
+
+DoubleDouble deviance_term(const Cell& cell) noexcept {
+    const double x = cell.observed;
+    if (x == 0.0) return cell.expected;
+    if (cell.expected.hi < DBL_MIN) {
+        // E underflows (a count far below the others): ln E from the margins,
+        // and E = 0 from a share that underflowed when scaled gives +inf.
+        if (cell.b.value.hi == 0.0 || cell.c.value.hi == 0.0) return {HUGE_VAL, 0.0};
+        const DoubleDouble log_m =
+            log_of(cell.b.value) + log_of(cell.c.value) - log_of(cell.a.value);
+        return at_least_zero((log_dd(x) - log_m) * x - cell.deviation);
+    }
+    return deviance(x, cell.expected, cell.deviation);
+}
+
+DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
+    const DoubleDouble v = d / (m + DoubleDouble{x, 0.0});
+    if (std::fabs(v.hi) < kSeriesLimit) {
+        // x ln(x/m) = 2x atanh(v), and 2xv − d = d·v: so the deviance is
+        // d·v + 2x·v·w·(1/3 + w/5 + w²/7 + ...) with w = v², no cancellation.
+        const DoubleDouble w = v * v;
+        const DoubleDouble inner = kOneThird + DoubleDouble{w.hi * series_rest(w.hi), 0.0};
+        return d * v + (v * (2.0 * x)) * (w * inner);
+    }
+    const double q = x / m.hi;
+    const DoubleDouble log_ratio =
+        q >= DBL_MIN && moderate(q) ? log_of(DoubleDouble{x, 0.0} / m) : log_dd(x) - log_of(m);
+    return at_least_zero(log_ratio * x - d);
+}
+
+double deviance_in_doubles(double x, double a, double b, double c, double d) noexcept {
+    const double m = b * c / a;
+    if (x == 0.0) return m;
+    const double v = d / (m + x);
+    if (std::fabs(v) < kSeriesLimit) {
+        const double w = v * v;
+        return d * v + (2.0 * x * v) * (w * (1.0 / 3 + w * series_rest(w)));
+    }
+    // ln(x/m) = ln(1 + d/m), whose argument comes from the exact d; far from
+    // 1, ln x − ln m, with ln m from the margins where m underflows.
+    const double z = d / m;
+    double log_ratio;
+    if (std::fabs(z) < 1.0) {
+        log_ratio = std::log1p(z);
+    } else if (x / m >= DBL_MIN && moderate(x / m)) {
+        log_ratio = std::log(x / m);
+    } else {
+        const double log_m = m >= DBL_MIN ? std::log(m) : std::log(b) + std::log(c) - std::log(a);
+        log_ratio = std::log(x) - log_m;
+    }
+    return std::max(x * log_ratio - d, 0.0);
+}
+
+DoubleDouble exact_total(const std::vector<double>& values) noexcept {
+    DoubleDouble sum = {0.0, 0.0};
+    for (const double v : values) add_count(sum, v);
+    return sum;
+}
+
+double range_scale(const std::vector<double>& values) noexcept {
+    double largest = 0.0;
+    for (const double v : values) largest = std::max(largest, v);
+    if (largest == 0.0) return 1.0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    if (exponent >= -kScaleLimit && exponent <= kScaleLimit) return 1.0;
+    // The scale itself must be a normal double: a subnormal largest count
+    // lands at 2^-52 or above, the largest double at 4.
+    return std::ldexp(1.0, std::clamp(-2 * (exponent / 2), -1022, 1022));
+}
+
+TestResult test_result(DoubleDouble statistic, double df) noexcept {
+    const double x = statistic.hi;
+    double p = chi2_upper(x, df);
+    double log_p = log_chi2_upper(x, df);
+    if (statistic.lo != 0.0 && std::isfinite(x) && p > 0.0) {
+        const double shift = chi2_density(x, df) * statistic.lo;
+        log_p = std::min(log_p + std::log1p(-shift / p), 0.0);
+        p = std::clamp(p - shift, 0.0, 1.0);
+    }
+    return {x, df, p, log_p};
+}
+
+bool needs_double_double(const TestResult& result) noexcept {
+    return result.p_value >= DBL_MIN;
+}
+
+TestResult invalid_result() noexcept {
+    return {kNaN, kNaN, kNaN, kNaN};
+}
+
+TestSteps invalid_steps(std::size_t cells) {
+    const std::vector<double> nan(cells, kNaN);
+    return {kNaN, nan, nan, nan};
+}
+
+}  // namespace detail
+}  // namespace ChiSquare

@@ -1,0 +1,296 @@
+// The tests from counts against the reference table of exact fractions and
+// mpmath (data/table_tests_reference.txt): every case of the table for every
+// function, invalid input included; then the limits of the contract that a
+// table of finite values cannot hold.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chisquare/table_tests.hpp"
+#include "test_support.hpp"
+
+using namespace ChiSquare;
+
+namespace {
+
+// ---- The reference table ---------------------------------------------------------
+
+struct Case {
+    std::string region, description;
+    std::string kind;  // "table", "fit" or "fisher"
+    int rows = 0, cols = 0;
+    std::vector<double> counts, shares;
+    std::map<std::string, std::vector<double>> expected;  // function -> values
+
+    const std::vector<double>* find(const std::string& function) const {
+        const auto it = expected.find(function);
+        return it == expected.end() ? nullptr : &it->second;
+    }
+};
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) values.push_back(std::strtod(word.c_str(), nullptr));
+    return values;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+std::vector<Case> ReadCases() {
+    std::ifstream in(CHISQUARE_TABLE_TESTS_REFERENCE);
+    EXPECT_TRUE(in) << "cannot open " << CHISQUARE_TABLE_TESTS_REFERENCE;
+    std::vector<Case> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = Fields(line);
+        if (f[0] == "case") {
+            cases.emplace_back();
+            cases.back().region = f.at(1);
+            cases.back().description = f.at(2);
+            continue;
+        }
+        Case& c = cases.back();
+        if (f[0] == "table") {
+            c.kind = f[0];
+            c.rows = std::stoi(f.at(1));
+            c.cols = std::stoi(f.at(2));
+            c.counts = Numbers(f.at(3));
+        } else if (f[0] == "fit") {
+            c.kind = f[0];
+            c.counts = Numbers(f.at(1));
+            c.shares = Numbers(f.at(2));
+        } else if (f[0] == "fisher") {
+            c.kind = f[0];
+            c.counts = Numbers(f.at(1));
+        } else {
+            c.expected[f[0]] = Numbers(f.at(1));
+        }
+    }
+    return cases;
+}
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = ReadCases();
+    return cases;
+}
+
+// ---- Tolerances -------------------------------------------------------------------
+
+// Just above what the code reaches on the table (largest errors measured:
+// statistics 1.8e-16, i.e. the exact value rounded, which the table's 17
+// digits give back to within a unit in the last place; p 1.6e-15 and ln p
+// 8.9e-16, the tail's own error; V and w 1.6e-16; steps 2.2e-16; Fisher's p
+// 1.6e-15).
+const double kStatisticTolerance = 4.5e-16;
+const double kTailTolerance = 5e-15;
+const double kLogTolerance = 4e-15;
+const double kEffectTolerance = 4.5e-16;
+const double kStepTolerance = 1e-15;
+const double kFisherTolerance = 4e-15;
+const double kTailFloor = 1e-300;  // below, p is checked through its logarithm
+
+// got within tolerance of want relative to max(|want|, floor); NaN only for NaN.
+testing::AssertionResult Near(const char* what, double got, double want, double tolerance,
+                              double floor = 0.0) {
+    double error = kInf;
+    if (std::isnan(want) || std::isnan(got) || std::isinf(want)) {
+        if (std::isnan(want) == std::isnan(got) && (std::isnan(want) || got == want))
+            return testing::AssertionSuccess();
+    } else {
+        error = got == want ? 0.0 : std::fabs(got - want) / std::fmax(std::fabs(want), floor);
+        if (error <= tolerance) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << what << " got " << testing::PrintToString(got)
+                                       << ", want " << testing::PrintToString(want) << " (error "
+                                       << error << ", tolerance " << tolerance << ")";
+}
+
+void ExpectTestResult(const TestResult& got, const std::vector<double>& want) {
+    ASSERT_EQ(want.size(), 4u);
+    EXPECT_TRUE(Near("statistic", got.statistic, want[0], kStatisticTolerance));
+    EXPECT_TRUE(Near("df", got.df, want[1], 0.0));
+    if (std::isnan(want[2]) || want[2] >= kTailFloor) {
+        EXPECT_TRUE(Near("p", got.p_value, want[2], kTailTolerance));
+    } else {
+        EXPECT_LE(got.p_value, 2 * kTailFloor) << "p";
+    }
+    EXPECT_TRUE(Near("ln p", got.log_p_value, want[3], kLogTolerance, 1.0));
+}
+
+void ExpectSteps(const TestSteps& got, const Case& c, bool yates) {
+    const std::vector<double>* expected = c.find("expected");
+    if (expected == nullptr) return;
+    const std::vector<double>& contributions =
+        *c.find(yates ? "yates_contributions" : "contributions");
+    const std::vector<double>& residuals = *c.find("adjusted_residuals");
+    ASSERT_EQ(got.expected.size(), expected->size());
+    for (std::size_t i = 0; i < expected->size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "cell " << i);
+        EXPECT_TRUE(Near("E", got.expected[i], (*expected)[i], kStepTolerance));
+        EXPECT_TRUE(Near("contribution", got.contributions[i], contributions[i], kStepTolerance));
+        EXPECT_TRUE(
+            Near("adjusted residual", got.adjusted_residuals[i], residuals[i], kStepTolerance));
+    }
+}
+
+std::string Describe(const Case& c) {
+    return c.region + ": " + c.description;
+}
+
+// ---- The reference table, function by function ---------------------------------------
+
+TEST(TableTestsReference, Independence) {
+    int checked = 0;
+    for (const Case& c : Cases()) {
+        if (c.kind != "table") continue;
+        SCOPED_TRACE(Describe(c));
+        for (const bool yates : {false, true}) {
+            const std::vector<double>* want =
+                c.find(yates ? "pearson_independence_yates" : "pearson_independence");
+            if (want == nullptr) continue;
+            SCOPED_TRACE(yates ? "pearson_independence with Yates" : "pearson_independence");
+            ExpectTestResult(pearson_independence(c.counts, c.rows, c.cols, yates), *want);
+            const TestSteps steps = independence_steps(c.counts, c.rows, c.cols, yates);
+            ExpectSteps(steps, c, yates);
+            if (std::isnan((*want)[0])) {
+                EXPECT_TRUE(std::isnan(steps.total));
+                for (const double e : steps.expected) EXPECT_TRUE(std::isnan(e));
+            }
+            ++checked;
+        }
+        {
+            SCOPED_TRACE("g_independence");
+            ExpectTestResult(g_independence(c.counts, c.rows, c.cols), *c.find("g_independence"));
+        }
+        EXPECT_TRUE(Near("cramers_v", cramers_v(c.counts, c.rows, c.cols),
+                         c.find("cramers_v")->at(0), kEffectTolerance));
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(TableTestsReference, GoodnessOfFit) {
+    int checked = 0;
+    for (const Case& c : Cases()) {
+        if (c.kind != "fit") continue;
+        SCOPED_TRACE(Describe(c));
+        {
+            SCOPED_TRACE("pearson_goodness_of_fit");
+            ExpectTestResult(pearson_goodness_of_fit(c.counts, c.shares),
+                             *c.find("pearson_goodness_of_fit"));
+        }
+        {
+            SCOPED_TRACE("g_goodness_of_fit");
+            ExpectTestResult(g_goodness_of_fit(c.counts, c.shares), *c.find("g_goodness_of_fit"));
+        }
+        EXPECT_TRUE(Near("cohens_w", cohens_w(c.counts, c.shares), c.find("cohens_w")->at(0),
+                         kEffectTolerance));
+        ExpectSteps(goodness_of_fit_steps(c.counts, c.shares), c, false);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST(TableTestsReference, FisherExact) {
+    int checked = 0;
+    for (const Case& c : Cases()) {
+        const std::vector<double>* want = c.find("fisher_exact_2x2");
+        if (want == nullptr) continue;
+        SCOPED_TRACE(Describe(c));
+        const std::vector<double>& n = c.counts;
+        EXPECT_TRUE(Near("fisher_exact_2x2", fisher_exact_2x2(n[0], n[1], n[2], n[3]), want->at(0),
+                         kFisherTolerance));
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+// ---- Limits of the contract -----------------------------------------------------------
+
+// Counts beyond 2^±200 are scaled by a power of two: the statistic of
+// 2^s·{1, 2, 3, 1} is 2^s times that of {1, 2, 3, 1}, N (ad − bc)²/(R1 R2 C1 C2)
+// = 7·25/144, whatever s; subnormal counts too (the scale itself must then
+// stay a double: 2^1060 would be infinite).
+TEST(TableTestsLimits, CountsBeyondTheScaleLimitsKeepTheirStatistic) {
+    for (const int s : {-1060, -1000, -900, -201, 201, 900}) {
+        const double unit = std::ldexp(1.0, s);
+        const TestResult r = pearson_independence({unit, 2 * unit, 3 * unit, unit}, 2, 2);
+        EXPECT_TRUE(Near("statistic", r.statistic, std::ldexp(175.0 / 144.0, s), 2.3e-16))
+            << "scale 2^" << s;
+    }
+}
+
+// A statistic beyond the largest double cannot be returned: it is +inf with
+// p = 0 and ln p = -inf, never NaN.
+TEST(TableTestsLimits, StatisticBeyondTheLargestDoubleIsInfinite) {
+    const double huge = 0x1p1023;  // X² = N = 2^1024
+    const TestResult r = pearson_independence({huge, 0, 0, huge}, 2, 2);
+    EXPECT_EQ(r.statistic, kInf);
+    EXPECT_EQ(r.p_value, 0.0);
+    EXPECT_EQ(r.log_p_value, -kInf);
+}
+
+// Counts more than 2^450 below the largest of their table lose their digits
+// to underflow, but the results stay numbers in their ranges. Fuzz finds:
+// products of sums that overflowed into NaN, a row whose counts underflow
+// when scaled (once taken as a row summing to 0), and a deviance rounded
+// below 0.
+TEST(TableTestsLimits, CountsFarApartStayNumbers) {
+    const struct {
+        const char* what;
+        int rows, cols;
+        std::vector<double> counts;
+    } cases[] = {
+        {"the largest double beside small counts",
+         4,
+         3,
+         {2, 11, 10, 4, 25, 30, 5, 18, 15, 2, 0, DBL_MAX}},
+        {"a row that underflows when scaled",
+         3,
+         3,
+         {0x1p51, 0x1.f06d5a4bf631fp511, 4, 4, 4, 23, 0x0.00000000003ffp-1022, 0, 0}},
+        {"a deviance near 0", 2, 3, {0x1.bfcp-4, 0x1.40aff0fd77a04p-974, 0x1.bfcp-4, 2e-323, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double df = (c.rows - 1.0) * (c.cols - 1.0);
+        for (const TestResult& r : {pearson_independence(c.counts, c.rows, c.cols),
+                                    g_independence(c.counts, c.rows, c.cols)}) {
+            EXPECT_GE(r.statistic, 0.0);
+            EXPECT_EQ(r.df, df);
+            EXPECT_TRUE(r.p_value >= 0.0 && r.p_value <= 1.0) << r.p_value;
+            EXPECT_LE(r.log_p_value, 0.0);
+        }
+        const double v = cramers_v(c.counts, c.rows, c.cols);
+        EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
+    }
+}
+
+// Yates' correction applies to 2×2 tables alone; larger tables ignore the flag.
+TEST(TableTestsLimits, YatesLeavesLargerTablesAlone) {
+    const std::vector<double> counts = {10, 20, 30, 40, 15, 25};
+    const TestResult plain = pearson_independence(counts, 2, 3);
+    const TestResult flagged = pearson_independence(counts, 2, 3, true);
+    EXPECT_EQ(plain.statistic, flagged.statistic);
+    EXPECT_EQ(plain.p_value, flagged.p_value);
+}
+
+}  // namespace
