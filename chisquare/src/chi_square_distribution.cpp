@@ -7,6 +7,7 @@
 #include "chisquare/full_precision.hpp"
 #include "double_double.hpp"
 #include "incomplete_gamma_ratio.hpp"
+#include "tiny_value_tails.hpp"
 
 namespace ChiSquare {
 namespace {
@@ -63,45 +64,43 @@ DoubleDouble log_density(double df, double value) {
     return power + log_a - detail::two_sum(x, detail::log_gamma_1p(0.5 * df)) - kLog2;
 }
 
-// The tails where value/2 is subnormal, for a below 1 (where P can be a
-// normal number there): a relative error δ of x becomes a·δ of P, which is
-// x^a/Γ(1 + a) there, and rounding the half makes δ up to a third. To within
-// a relative x, far below a rounding, P is that first term of its series,
-// with ln x from the value itself.
-bool halves_inexactly(double value, double df) {
+}  // namespace
+
+namespace detail {
+
+// To within a relative x, far below a rounding, P is the first term of its
+// series, x^a/Γ(1 + a), with ln x from the value itself: a relative error δ
+// of x becomes a·δ of P.
+bool halves_inexactly(double value, double df) noexcept {
     return value > 0.0 && value < 2 * DBL_MIN && df > 0.0 && df < 2.0;
 }
 
-struct Tails {
-    double lower, upper, log_upper;
-};
-
-Tails tails_of_tiny_value(double value, double df) {
-    const double a = detail::chi_square_shape(df);
-    const DoubleDouble log_p = log_half(value) * a - DoubleDouble{detail::log_gamma_1p(a), 0.0};
+TinyValueTails tiny_value_tails(double value, double df, double shift) noexcept {
+    const double a = chi_square_shape(df);
+    const DoubleDouble log_p = log_half(value) * a - two_sum(log_gamma_1p(a), shift);
     const double p = std::exp(log_p.hi) * (1.0 + log_p.lo);
     // 1 - e^(hi + lo) = -expm1(hi) - e^hi·lo, to keep Q's digits where P is near 1.
     const double q = -std::expm1(log_p.hi) - std::exp(log_p.hi) * log_p.lo;
     return {p, q, p <= 0.5 ? std::log1p(-p) : std::log(q)};
 }
 
-}  // namespace
+}  // namespace detail
 
 double chi2_lower(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
-    if (halves_inexactly(value, df)) return tails_of_tiny_value(value, df).lower;
+    if (detail::halves_inexactly(value, df)) return detail::tiny_value_tails(value, df).lower;
     return gamma_p(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 1.0;
-    if (halves_inexactly(value, df)) return tails_of_tiny_value(value, df).upper;
+    if (detail::halves_inexactly(value, df)) return detail::tiny_value_tails(value, df).upper;
     return gamma_q(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double log_chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 0.0;
-    if (halves_inexactly(value, df)) return tails_of_tiny_value(value, df).log_upper;
+    if (detail::halves_inexactly(value, df)) return detail::tiny_value_tails(value, df).log_upper;
     return log_gamma_q(detail::chi_square_shape(df), 0.5 * value);
 }
 

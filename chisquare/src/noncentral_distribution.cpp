@@ -8,6 +8,7 @@
 #include "incomplete_gamma_ratio.hpp"
 #include "noncentral_distribution.hpp"
 #include "noncentral_mixture.hpp"
+#include "tiny_value_tails.hpp"
 
 namespace ChiSquare {
 namespace detail {
@@ -40,6 +41,9 @@ namespace {
 
 enum class Want { lower, upper, log_upper };
 
+// μ·x below it leaves the mixture's second term far below the first's rounding.
+const double kNegligibleProduct = 1e-20;
+
 double tail_value(const detail::NoncentralTail& t, Want want) {
     const bool upper = want != Want::lower;
     if (t.upper == upper) return want == Want::log_upper ? t.tail.log() : t.tail.value();
@@ -64,9 +68,16 @@ double nc_tail(double x, double df, double ncp, Want want) {
     const double a = detail::chi_square_shape(df);
     const double mu = 0.5 * ncp;
     const double y = 0.5 * x;
+    // Where x/2 is subnormal the mixture's first term alone counts (the next
+    // is about μ·x/2 of it), and x/2 itself would round it by up to a third
+    // of a relative a.
+    if (mu > 0.0 && detail::halves_inexactly(x, df) && mu * x < kNegligibleProduct) {
+        const detail::TinyValueTails t = detail::tiny_value_tails(x, df, mu);
+        return want == Want::lower ? t.lower : (want == Want::upper ? t.upper : t.log_upper);
+    }
     if (mu == 0.0 || y == 0.0) {
-        // The central distribution; below 2^-1073 x halves to 0, as the
-        // central tails do with it.
+        // The central distribution; for d.f. from 2 up the least subnormal x
+        // halves to 0, where the lower tail, below x, is 0 for both.
         switch (want) {
             case Want::lower:
                 return chi2_lower(x, df);

@@ -8,6 +8,7 @@
 
 #include "chisquare/full_precision.hpp"
 #include "exact_sum.hpp"
+#include "gamma_support.hpp"
 
 namespace ChiSquare {
 namespace detail {
@@ -20,30 +21,10 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // above. At 0.25 the logarithm's term x ln(x/m) is at most 4.6 times the
 // deviance, so its rounding costs at most that factor.
 const double kSeriesLimit = 0.25;
-// 1/5, 1/7, ..., 1/33: the coefficients of Σ w^j / (2j + 1) after 1/3. With
-// w = v² <= 1/16 the fifteen of them leave less than 1e-20 of the deviance.
-const double kInverseOdd[] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
-                              1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23,
-                              1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31, 1.0 / 33};
-
 // The exponent beyond which counts are scaled: with the largest count below
 // 2^200, sums of up to 2^31 counts stay below 2^231, and the squares of the
 // products that X² divides, (O·N − R·C)², below 2^926.
 const int kScaleLimit = 200;
-
-// 1/5 + w/7 + w²/9 + ...: the atanh series after its first term, until the
-// powers of w fall below 1e-20 (near independence w is tiny, and two or
-// three terms do).
-double series_rest(double w) noexcept {
-    double rest = 0.0;
-    double power = 1.0;
-    for (const double coefficient : kInverseOdd) {
-        rest += coefficient * power;
-        power *= w;
-        if (power < 1e-20) break;
-    }
-    return rest;
-}
 
 // The deviance is never below 0; rounding near 0 must not make it so.
 DoubleDouble at_least_zero(DoubleDouble x) noexcept {
@@ -138,10 +119,8 @@ DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
     const DoubleDouble v = d / (m + DoubleDouble{x, 0.0});
     if (std::fabs(v.hi) < kSeriesLimit) {
         // x ln(x/m) = 2x atanh(v), and 2xv − d = d·v: so the deviance is
-        // d·v + 2x·v·w·(1/3 + w/5 + w²/7 + ...) with w = v², no cancellation.
-        const DoubleDouble w = v * v;
-        const DoubleDouble inner = kOneThird + DoubleDouble{w.hi * series_rest(w.hi), 0.0};
-        return d * v + (v * (2.0 * x)) * (w * inner);
+        // d·v + 2x (atanh(v) − v), two terms of one sign, no cancellation.
+        return d * v + atanh_excess_dd(v) * (2.0 * x);
     }
     const double q = x / m.hi;
     const DoubleDouble log_ratio =
@@ -154,8 +133,7 @@ double deviance_in_doubles(double x, double a, double b, double c, double d) noe
     if (x == 0.0) return m;
     const double v = d / (m + x);
     if (std::fabs(v) < kSeriesLimit) {
-        const double w = v * v;
-        return d * v + (2.0 * x * v) * (w * (1.0 / 3 + w * series_rest(w)));
+        return d * v + 2.0 * x * atanh_excess(v);
     }
     // ln(x/m) = ln(1 + d/m), whose argument comes from the exact d; far from
     // 1, ln x − ln m, with ln m from the margins where m underflows.

@@ -235,6 +235,16 @@ TEST(NoncentralRegression, SubnormalValuesAndQuantiles) {
         const double lower = nc_chi2_lower(x, 0.01, 1);
         EXPECT_TRUE(lower > 0 && lower < nc_chi2_lower(1e-300, 0.01, 1)) << "x = " << x;
     }
+    // At the least subnormal x, which halves to 0, the central tails were
+    // taken for the noncentral ones: an upper tail of 0.525 for 1.
+    const double df = 0x1.0624dd2f1a9fcp-9, ncp = 1002;
+    EXPECT_EQ(nc_chi2_upper(0x1p-1074, df, ncp), 1.0);
+    for (const double x : {0x1p-1074, 0x1p-1073, 3 * 0x1p-1074, 1e-310}) {
+        // There the lower tail is the central one times e^(-ncp/2).
+        const double scaled = chi2_lower(x, df) * std::exp(-0.5 * ncp);
+        EXPECT_TRUE(Within("nc_chi2_lower", nc_chi2_lower(x, df, ncp), scaled, scaled, 1e-14))
+            << "x = " << x;
+    }
     EXPECT_EQ(nc_chi2_lower_quantile(1e-10, 0.01, 1), 0.0);
     EXPECT_EQ(nc_chi2_lower_quantile(1e-300, 0.01, 1), 0.0);
 }

@@ -1,0 +1,26 @@
+// Chi-square tails at values whose half is subnormal, shared by the central
+// and the noncentral distributions.
+#ifndef CHISQUARE_TINY_VALUE_TAILS_HPP
+#define CHISQUARE_TINY_VALUE_TAILS_HPP
+
+namespace ChiSquare {
+namespace detail {
+
+// Whether value/2 rounds where it matters: below 2^-1021 a half loses bits
+// (3·2^-1074 halves to 2·2^-1074, a third off), and for d.f. below 2 the
+// lower tail, about (value/2)^(df/2), can still be a normal number there.
+bool halves_inexactly(double value, double df) noexcept;
+
+struct TinyValueTails {
+    double lower, upper, log_upper;
+};
+
+// The tails for such a value, with the lower one, the first term of its
+// series, scaled by e^-shift: the noncentral lower tail is the central one
+// times e^-ncp/2 wherever value·ncp is negligible.
+TinyValueTails tiny_value_tails(double value, double df, double shift = 0.0) noexcept;
+
+}  // namespace detail
+}  // namespace ChiSquare
+
+#endif  // CHISQUARE_TINY_VALUE_TAILS_HPP
