@@ -26,6 +26,10 @@
     showUnavailable(`Kestrune cannot compute here: this browser has no WebAssembly. ${kBrowserAdvice}`);
     return;
   }
+  if (typeof DecompressionStream !== 'function') {
+    showUnavailable(`Kestrune cannot compute here: this browser cannot unpack its module. ${kBrowserAdvice}`);
+    return;
+  }
   if (typeof createKestrune !== 'function') {
     showUnavailable(`Kestrune cannot compute here: its module, kestrune.js, did not load. ${kBrowserAdvice}`);
     return;
@@ -90,10 +94,29 @@
     performance.mark('first-result');
   }
 
-  createKestrune().then(
-      (module) => start(bind(module)),
-      (error) => showUnavailable(`Kestrune cannot compute here: its module did not start ` +
-                                 `(${error}). ${kBrowserAdvice}`));
+  const failed = (error) => showUnavailable(
+      `Kestrune cannot compute here: its module did not start (${error}). ${kBrowserAdvice}`);
+
+  // The module comes gzipped (kestrune.wasm.gz). A server that labels it as
+  // gzip-encoded has the browser unpack it already: the magic number tells.
+  async function moduleBytes() {
+    const response = await fetch('kestrune.wasm.gz', {credentials: 'same-origin'});
+    if (!response.ok) throw new Error(`kestrune.wasm.gz: ${response.status}`);
+    const packed = await response.arrayBuffer();
+    const gzipped = new Uint8Array(packed, 0, 2).every((byte, i) => byte === [0x1f, 0x8b][i]);
+    if (!gzipped) return packed;
+    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(unpacked).arrayBuffer();
+  }
+
+  createKestrune({
+    instantiateWasm(imports, receive) {
+      moduleBytes()
+          .then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then((result) => receive(result.instance, result.module), failed);
+      return {};  // the exports arrive through receive
+    },
+  }).then((module) => start(bind(module)), failed);
 
   // After the first visit, the page's files come from the cache when the
   // network does not answer (service-worker.js).
