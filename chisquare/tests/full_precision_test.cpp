@@ -36,7 +36,9 @@ const double kTailTolerance = 1e-15;
 const double kTailToleranceShapeOneToTen = 2.5e-15;  // a from 1 to 10
 const double kTailFloor = 1e-300;
 const double kLogTolerance = 2e-15;
-const double kQuantileTolerance = 1e-14;
+// The header promises quantiles within 1e-14 from d.f. 0.05 up; the rows here
+// reach 6.4e-16, natively and under Wine, so a tenfold loss must fail.
+const double kQuantileTolerance = 5e-15;
 const double kQuantileToleranceSmallDf = 4e-14;  // d.f. below 0.05
 const double kDensityTolerance = 5e-16;
 
@@ -162,27 +164,34 @@ TEST(FullPrecisionReference, FarTailsNearTheMeanKeepTheExponentsDigits) {
 
 // ---- Closed forms ----------------------------------------------------------------
 
-// The closed forms are evaluated with the C library's exp, expm1, erfc and
-// erf, which carry their own rounding. Measured against mpmath on these
-// arguments: glibc's exp 0.46 ulp, expm1 0.48, erfc 1.42, erf 0.5; under Wine
-// (the 64-bit Windows build; this machine runs no 32-bit programs) exp 0.46,
-// expm1 1.13, erfc 1.42, erf 0.5. With a routine's own ulp or two on top,
-// both sides agree within 4 ulp, the tolerance for both platforms.
+// The closed forms are evaluated with the C library's exp and sqrt, which
+// carry their own rounding (exp within half an ulp of mpmath, natively and
+// under Wine). With a routine's own ulp or two on top, both sides agree
+// within 4 ulp.
 const double kUlp = DBL_EPSILON;
 const double kCrtUlps = 4;
-const double kSqrtPi = 1.7724538509055160273;
 
-TEST(FullPrecisionClosedForms, TwoDegreesOfFreedomGiveTheExponential) {
-    for (const double v : {1e-300, 1e-10, 1e-3, 0.5, 1.0, 2.0, 7.5, 30.0, 100.0, 700.0, 1380.0}) {
-        SCOPED_TRACE(testing::Message() << "value = " << v);
-        EXPECT_TRUE(Within("chi2_upper", chi2_upper(v, 2), std::exp(-v / 2), std::exp(-v / 2),
-                           kCrtUlps * kUlp));
-        EXPECT_TRUE(Within("chi2_lower", chi2_lower(v, 2), -std::expm1(-v / 2), -std::expm1(-v / 2),
-                           kCrtUlps * kUlp));
-    }
-    // ln Q(1, x) = -x exactly, also far below the double range of Q.
-    for (const double v : {1e-300, 1.0, 1e5, 1e300}) {
-        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(v, 2), -v / 2)) << "value = " << v;
+// Whole and half-whole shapes below 10 (d.f. 1 to 19) take their tails from
+// finite sums over e^-x or erfc(√x). Beside them, shapes a relative 2^-40
+// away take the series, the fraction or the small-shape formula: the mean of
+// the two neighbours agrees with the shape between them far below the tails'
+// accuracy (the second difference, about (h ln x)², stays below 1e-18).
+TEST(FullPrecisionClosedForms, FiniteSumsAgreeWithTheNeighbouringShapes) {
+    for (int twice = 1; twice <= 19; ++twice) {
+        const double a = 0.5 * twice;
+        const double h = a * 0x1p-40;
+        for (const double x : {1e-300, 1e-10, 1e-3, 0.1, 0.5, 1.0, 0.5 * a, a, 1.5 * a, 2 * a + 3,
+                               30.0, 100.0, 350.0, 690.0}) {
+            SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
+            const double p = 0.5 * (gamma_p(a - h, x) + gamma_p(a + h, x));
+            const double q = 0.5 * (gamma_q(a - h, x) + gamma_q(a + h, x));
+            EXPECT_TRUE(TailNear("gamma_p", gamma_p(a, x), p, a));
+            EXPECT_TRUE(TailNear("gamma_q", gamma_q(a, x), q, a));
+            const double log_p = 0.5 * (log_gamma_p(a - h, x) + log_gamma_p(a + h, x));
+            const double log_q = 0.5 * (log_gamma_q(a - h, x) + log_gamma_q(a + h, x));
+            EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(a, x), log_p));
+            EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(a, x), log_q));
+        }
     }
 }
 
@@ -204,28 +213,13 @@ TEST(FullPrecisionClosedForms, DensityOfOneTwoAndFourDegreesOfFreedom) {
     }
 }
 
-// erfc(√(v/2)) takes the rounding of √(v/2), a relative δ <= 2^-53, and turns
-// it into a relative error of s·2e^(−s²)/(√π·erfc(s))·δ at s = √(v/2), about
-// v·δ for large v: that conditioning is added to the tolerance.
-TEST(FullPrecisionClosedForms, OneDegreeOfFreedomGivesTheErrorFunction) {
-    for (const double v : {1e-300, 1e-12, 1e-3, 0.5, 1.0, 3.84146, 10.0, 50.0, 200.0, 1380.0}) {
-        SCOPED_TRACE(testing::Message() << "value = " << v);
-        const double s = std::sqrt(v / 2);
-        const double upper = std::erfc(s);
-        const double conditioning = s * 2 * std::exp(-s * s) / (kSqrtPi * upper);
-        const double tolerance = (kCrtUlps + conditioning / 2) * kUlp;
-        EXPECT_TRUE(Within("chi2_upper", chi2_upper(v, 1), upper, upper, tolerance));
-        const double lower = std::erf(s);
-        EXPECT_TRUE(Within("chi2_lower", chi2_lower(v, 1), lower, lower, tolerance));
-    }
-}
-
 // For integer a = n, Q(n, x) = e^−x·Σ_{k<n} x^k/k! and, below x = n, P(n, x)
 // is the rest of the Poisson series, which then shrinks fast. Both sums have
 // positive terms, the k-th carrying k roundings, so each holds its relative
 // accuracy to about twice its number of terms in ulp.
 TEST(FullPrecisionClosedForms, IntegerShapeGivesThePoissonSums) {
-    for (const int n : {1, 2, 3, 5, 10, 20, 50}) {
+    // Below 10 the code itself sums these (see above); from 10 on it does not.
+    for (const int n : {10, 20, 50}) {
         for (const double x : {0.1, 1.0, 0.5 * n, 1.0 * n, 2.0 * n + 3, 100.0, 600.0}) {
             SCOPED_TRACE(testing::Message() << "a = " << n << ", x = " << x);
             double term = std::exp(-x);  // e^−x·x^k/k!
