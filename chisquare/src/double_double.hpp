@@ -86,8 +86,9 @@ inline DoubleDouble operator*(DoubleDouble a, DoubleDouble b) noexcept {
 }
 
 inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) noexcept {
-    if (std::fabs(a.hi) > 0x1p1000) {
-        // Near the top of the range q·b could round past the largest double.
+    if (std::fabs(a.hi) > 0x1p1000 && std::isfinite(a.hi)) {
+        // Near the top of the range q·b could round past the largest double;
+        // an infinity is left as it is, which no scaling would end.
         const DoubleDouble q = DoubleDouble{a.hi * 0x1p-100, a.lo * 0x1p-100} / b;
         return {q.hi * 0x1p100, q.lo * 0x1p100};
     }
