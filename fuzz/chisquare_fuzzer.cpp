@@ -188,13 +188,11 @@ void FuzzBetaRatioInverse(FuzzInput& in) {
     ExpectFaultOutcome(fault, alpha, x, true);
 }
 
-using Fuzzer = void (*)(FuzzInput&);
 const Fuzzer kFuzzers[] = {
     FuzzLogGamma,       FuzzSeries,      FuzzContinuedFraction, FuzzLowerGamma,    FuzzUpperGamma,
     FuzzChiSquareTail,  FuzzNormalPoint, FuzzChiSquarePoint,    FuzzDiscreteGamma, FuzzBetaFraction,
     FuzzBetaIncomplete, FuzzBetaRatio,   FuzzBetaRatioInverse,
 };
-constexpr std::size_t kFuzzerCount = sizeof kFuzzers / sizeof kFuzzers[0];
 
 const char kMessagePrefix[] = "Error in routine ";
 
@@ -202,7 +200,7 @@ const char kMessagePrefix[] = "Error in routine ";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    const Fuzzer fuzz = kFuzzers[in.Byte() % kFuzzerCount];
+    const Fuzzer fuzz = PickCheck(in, kFuzzers);
     try {
         fuzz(in);
     } catch (const ChiSquare::XMsg& e) {

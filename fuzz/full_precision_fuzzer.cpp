@@ -180,14 +180,12 @@ void FuzzQuantiles(FuzzInput& in) {
         ExpectRoundTrip("lower tail at the lower quantile", ChiSquare::chi2_lower, lower, prob, df);
 }
 
-using Fuzzer = void (*)(FuzzInput&);
 const Fuzzer kFuzzers[] = {FuzzGammaTails, FuzzChiSquareTails, FuzzMonotone, FuzzQuantiles};
-constexpr std::size_t kFuzzerCount = sizeof kFuzzers / sizeof kFuzzers[0];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    kFuzzers[in.Byte() % kFuzzerCount](in);
+    PickCheck(in, kFuzzers)(in);
     return 0;
 }

@@ -103,4 +103,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// A fuzz target's checks: its first byte picks one.
+using Fuzzer = void (*)(FuzzInput&);
+
+template <std::size_t N>
+Fuzzer PickCheck(FuzzInput& in, const Fuzzer (&checks)[N]) {
+    return checks[in.Byte() % N];
+}
+
 #endif  // KESTRUNE_FUZZ_INPUT_HPP

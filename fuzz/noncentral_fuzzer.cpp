@@ -166,14 +166,12 @@ void FuzzPower(FuzzInput& in) {
            "the power at the sample size misses the target", below);
 }
 
-using Fuzzer = void (*)(FuzzInput&);
 const Fuzzer kFuzzers[] = {FuzzTails, FuzzMonotone, FuzzQuantiles, FuzzPower};
-constexpr std::size_t kFuzzerCount = sizeof kFuzzers / sizeof kFuzzers[0];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    kFuzzers[in.Byte() % kFuzzerCount](in);
+    PickCheck(in, kFuzzers)(in);
     return 0;
 }

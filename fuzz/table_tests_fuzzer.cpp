@@ -157,14 +157,12 @@ void FuzzFisher(FuzzInput& in) {
     Expect(Close(ChiSquare::fisher_exact_2x2(a, c, b, d), p), "p of the transpose differs", p);
 }
 
-using Fuzzer = void (*)(FuzzInput&);
 const Fuzzer kFuzzers[] = {FuzzIndependence, FuzzGoodnessOfFit, FuzzFisher};
-constexpr std::size_t kFuzzerCount = sizeof kFuzzers / sizeof kFuzzers[0];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    kFuzzers[in.Byte() % kFuzzerCount](in);
+    PickCheck(in, kFuzzers)(in);
     return 0;
 }

@@ -50,15 +50,6 @@ double QuantileTolerance(double df) {
     return df < 0.05 ? kQuantileToleranceSmallDf : kQuantileTolerance;
 }
 
-testing::AssertionResult Within(const char* what, double got, double want, double scale,
-                                double tolerance) {
-    const double error = std::fabs(got - want) / scale;
-    if (got == want || error <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << what << " got " << testing::PrintToString(got) << ", want "
-           << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
-}
-
 testing::AssertionResult TailNear(const char* what, double got, double want, double a) {
     return Within(what, got, want, std::fmax(want, kTailFloor), TailTolerance(a));
 }

@@ -45,15 +45,6 @@ const double kSampleSizeTolerance = 1e-14;
 // The reference writes 0 for a quantile below e^-740.
 const double kBelowTheDoubles = 4.2e-322;
 
-testing::AssertionResult Within(const char* what, double got, double want, double scale,
-                                double tolerance) {
-    const double error = std::fabs(got - want) / scale;
-    if (got == want || error <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << what << " got " << testing::PrintToString(got) << ", want "
-           << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
-}
-
 testing::AssertionResult TailNear(const char* what, double got, double want) {
     return Within(what, got, want, std::fmax(want, kTailFloor), kTailTolerance);
 }

@@ -27,6 +27,17 @@ inline testing::AssertionResult RelativelyNear(double got, double want, double t
            << "got " << testing::PrintToString(got) << ", want " << testing::PrintToString(want);
 }
 
+// got within tolerance of want, measured in units of scale; what names the
+// routine in the failure.
+inline testing::AssertionResult Within(const char* what, double got, double want, double scale,
+                                       double tolerance) {
+    const double error = std::fabs(got - want) / scale;
+    if (got == want || error <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << what << " got " << testing::PrintToString(got) << ", want "
+           << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
+}
+
 // Runs call and returns the message of the ChiSquare::XMsg it raises, or
 // "(no error)" when it returns normally.
 template <typename Call>
