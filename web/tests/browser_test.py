@@ -492,8 +492,8 @@ class Plot(PageTest):
             return [[...plot.querySelectorAll('.x-tick')].map((t) => [
                         t.textContent, Number(t.dataset.value),
                         (box(t)[0] + box(t)[1]) / 2, box(t)]),
-                    box(plot), document.getElementById('x-title')?.textContent ?? null,
-                    document.getElementById('plot-note')?.textContent ?? null];""")
+                    box(plot), plot.querySelector('.x-title')?.textContent ?? null,
+                    plot.querySelector('.plot-note')?.textContent ?? null];""")
 
     def test_shaded_tail_starts_at_the_value(self):
         for value, df in [("7.5", "3"), ("0.5", "10"), ("150", "100"), ("30", "2")]:
@@ -652,7 +652,7 @@ class Access(PageTest):
                 overflow, narrowest, overlaps = self.driver.execute_script("""
                     const seen = [...document.querySelectorAll(
                         'main h2, main label, main .label, main input, main output, main button,' +
-                        'main .note, #verdict, .aside, #plot')]
+                        'main .note, #verdict, .aside, .plot')]
                         .filter((e) => e.getClientRects().length > 0);
                     const r = seen.map((e) => e.getBoundingClientRect());
                     const overlaps = [];
