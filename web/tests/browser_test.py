@@ -118,6 +118,10 @@ def tearDownModule():
         open_page(page.driver, "?value=7.5&df=3")
         page.driver.save_screenshot(ARGS.screenshot)
     if ARGS.power_screenshot:
+        # The panel lies below the window's first screen: a window as tall as the page.
+        height = page.driver.execute_script("return document.documentElement.scrollHeight")
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 880, "height": height, "deviceScaleFactor": 1, "mobile": False})
         page.driver.find_element(By.ID, "power-panel").screenshot(ARGS.power_screenshot)
     page.close()
     print("\nBudget figures (Chromium, this machine):")
