@@ -1,7 +1,7 @@
 // The page's start: it loads the Kestrune module (kestrune.js, WebAssembly),
 // binds its exported routines, and wires the panels (calculator.js, exact.js,
-// critical.js) to the fields and the address. Every number shown comes from
-// the module; the scripts only read fields, format, word and draw.
+// critical.js, power.js) to the fields and the address. Every number shown
+// comes from the module; the scripts only read fields, format, word and draw.
 'use strict';
 
 (() => {
@@ -55,6 +55,8 @@
       logLower: number('kestrune_log_chi2_lower', 2),
       upperQuantile: number('kestrune_chi2_upper_quantile', 2),
       density: number('kestrune_chi2_density', 2),
+      power: number('kestrune_chi2_power', 4),
+      sampleSize: number('kestrune_chi2_sample_size', 4),
       helpCaption: text('kestrune_help_caption'),
       helpText: text('kestrune_help_text'),
       aboutCaption: text('kestrune_about_caption'),
@@ -63,17 +65,19 @@
   }
 
   function start(api) {
-    const {address, calculator, exact, critical} = window.Kestrune;
+    const {address, calculator, exact, critical, power} = window.Kestrune;
     const calc = calculator(api);
     const tail = exact(api);
     const crit = critical(api);
+    const pow = power(api);
 
     const query = address.restore();
-    for (const field of [...calc.fields, ...tail.fields, ...crit.fields]) {
+    for (const field of [...calc.fields, ...tail.fields, ...crit.fields, ...pow.fields]) {
       if (query.has(field.id)) field.value = query.get(field.id);
     }
     if (query.has('crit-df')) crit.stopFollowing();
-    const kept = () => [...calc.addressed(), ...tail.addressed(), ...crit.addressed()];
+    const kept = () => [...calc.addressed(), ...tail.addressed(), ...crit.addressed(),
+                        ...pow.addressed()];
 
     let state = null;
     const updateProbability = () => {
@@ -84,12 +88,14 @@
     for (const field of calc.fields) field.addEventListener('input', updateProbability);
     for (const field of tail.fields) field.addEventListener('input', () => tail.update(state));
     for (const field of crit.fields) field.addEventListener('input', crit.update);
+    for (const field of pow.fields) field.addEventListener('input', pow.update);
     for (const field of document.querySelectorAll('main input')) {
       field.addEventListener('input', () => address.keep(kept));
     }
 
     updateProbability();
     crit.update();
+    pow.update();
     calc.enable();
     performance.mark('first-result');
   }

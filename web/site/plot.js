@@ -1,6 +1,8 @@
 // The plot: the chi-square density for the d.f., its upper tail from the
-// value shaded. Every point is the module's density; this file only scales
-// and draws. Every loop here runs a fixed or bounded number of times.
+// value shaded, and the helpers that other plots share (scales, axes with
+// readable ticks, a note in place of a plot). Every point is the module's;
+// this file only scales and draws. Every loop here runs a fixed or bounded
+// number of times.
 'use strict';
 
 (() => {
@@ -68,7 +70,8 @@
   // The ways to label x ticks, in order of preference: the values
   // themselves; else their distance from a round value near the middle,
   // which the axis title names ("value − 1e6"), written plainly (+4000) or
-  // as briefly as possible (+4e3).
+  // as briefly as possible (+4e3). Distances from 0 are the values, and
+  // are written without a sign or a title's base (5e8).
   const plain = (x) => shortest(Number(x.toPrecision(12)));
   const kLabelStyles = [
     {relative: false},
@@ -88,8 +91,9 @@
   }
 
   // X ticks with four to seven readable labels, on every tick or every other
-  // one. A label that would stick out of the plot is left off.
-  function xAxis(from, to, sx) {
+  // one. A label that would stick out of the plot is left off. name is the
+  // axis title's.
+  function xAxis(from, to, sx, name) {
     for (const style of kLabelStyles) {
       for (const every of [1, 2]) {
         for (const step of steps((to - from) / 12)) {
@@ -101,24 +105,25 @@
           for (let shift = 0; shift < every; ++shift) {
             const first = (base.i + shift) % every;
             const chosen = ticks.map((t, i) => ({t, i})).filter(({i}) => i % every === first);
+            const relative = style.relative && base.t !== 0;
             const text = ({t, i}) => {
               if (!style.relative) return plain(t);
               const k = i - base.i;
-              return k === 0 ? '0' : `${k < 0 ? '−' : '+'}${style.offset(Math.abs(k) * step)}`;
+              return k === 0 ? '0' : `${k < 0 ? '−' : relative ? '+' : ''}${style.offset(Math.abs(k) * step)}`;
             };
             const labels = chosen.map((tick) => ({...tick, x: sx(tick.t), text: text(tick)}))
                 .map((label) => ({...label, width: labelWidth(label.text)}))
                 .filter(({x, width}) => x - width / 2 >= 0 && x + width / 2 <= kWidth);
             enough ||= labels.length >= kLeastTicks;
             if (labels.length >= kLeastTicks && labels.length <= kMostTicks && clear(labels)) {
-              return {ticks, labels, title: style.relative ? `value − ${compact(base.t)}` : 'value'};
+              return {ticks, labels, title: relative ? `${name} − ${compact(base.t)}` : name};
             }
           }
           if (!enough) break;
         }
       }
     }
-    return {ticks: [], labels: [], title: 'value'};
+    return {ticks: [], labels: [], title: name};
   }
 
   function plotRange(api, value, df, widen) {
@@ -137,16 +142,50 @@
     return {from, to};
   }
 
+  // Empties the plot, all but its title.
+  const empty = (plot) => plot.replaceChildren(plot.firstElementChild);
+
   // A note in place of the plot, one text line for each entry.
   function showNote(plot, lines) {
-    const note = element('text', {id: 'plot-note', x: kWidth / 2, y: 95, 'text-anchor': 'middle'});
+    const note = element('text', {class: 'plot-note', x: kWidth / 2, y: 95, 'text-anchor': 'middle'});
     lines.forEach((line, i) => note.append(element('tspan', {x: kWidth / 2, dy: i ? 15 : 0}, line)));
     plot.append(note);
   }
 
+  // The plot's scales for x from `from` to `to` and y from 0 to yMax, and a
+  // point's coordinates in the path syntax.
+  function scales(from, to, yMax) {
+    const sx = (x) => kBox.left + ((x - from) / (to - from)) * (kBox.right - kBox.left);
+    const sy = (y) => kBox.bottom - (Math.min(y, yMax) / yMax) * (kBox.bottom - kBox.top);
+    return {from, to, sx, sy, point: (x, y) => `${sx(x).toFixed(2)},${sy(y).toFixed(2)}`};
+  }
+
+  // The axes: x ticks with their labels over the scales' range, the y ticks
+  // given, and the titles.
+  function axes(plot, {from, to, sx, sy}, yTicks, xName, yName) {
+    plot.append(element('path', {class: 'axis',
+                                 d: `M${kBox.left},${kBox.top} V${kBox.bottom} H${kBox.right}`}));
+    const axis = xAxis(from, to, sx, xName);
+    for (const t of axis.ticks) {
+      plot.append(element('line', {class: 'axis', x1: sx(t), x2: sx(t), y1: kBox.bottom,
+                                   y2: kBox.bottom + 4}));
+    }
+    for (const {t, x, text} of axis.labels) {
+      plot.append(element('text', {class: 'x-tick', x, y: kBox.bottom + 15,
+                                   'text-anchor': 'middle', 'data-value': t}, text));
+    }
+    for (const t of yTicks) {
+      plot.append(element('text', {class: 'y-tick', x: kBox.left - 5, y: sy(t) + 4,
+                                   'text-anchor': 'end', 'data-value': t}, compact(t)));
+    }
+    plot.append(element('text', {class: 'x-title', x: (kBox.left + kBox.right) / 2, y: 205,
+                                 'text-anchor': 'middle'}, axis.title));
+    plot.append(element('text', {x: 4, y: 12}, yName));
+  }
+
   // Draws the density for df; with shade, also the value's upper tail.
   function draw(api, plot, value, df, shade) {
-    plot.replaceChildren(plot.firstElementChild);  // keeps the title
+    empty(plot);
     if (!(df > 0) || !Number.isFinite(df)) {
       showNote(plot, ['No density to draw for this d.f.']);
       return;
@@ -168,10 +207,8 @@
       ys.push(api.density(x, df));
     }
     const top = Math.max(...ys.filter(Number.isFinite), Number.MIN_VALUE);
-    const yMax = top * 1.1;
-    const sx = (x) => kBox.left + ((x - from) / (to - from)) * (kBox.right - kBox.left);
-    const sy = (y) => kBox.bottom - (Math.min(y, yMax) / yMax) * (kBox.bottom - kBox.top);
-    const point = (x, y) => `${sx(x).toFixed(2)},${sy(y).toFixed(2)}`;
+    const scale = scales(from, to, top * 1.1);
+    const {sx, point} = scale;
 
     if (shade && value < to) {
       const start = Math.max(value, from);
@@ -191,27 +228,10 @@
                           '← the value lies to the left'));
     }
 
-    plot.append(element('path', {class: 'axis',
-                                 d: `M${kBox.left},${kBox.top} V${kBox.bottom} H${kBox.right}`}));
-    const axis = xAxis(from, to, sx);
-    for (const t of axis.ticks) {
-      plot.append(element('line', {class: 'axis', x1: sx(t), x2: sx(t), y1: kBox.bottom,
-                                   y2: kBox.bottom + 4}));
-    }
-    for (const {t, x, text} of axis.labels) {
-      plot.append(element('text', {class: 'x-tick', x, y: kBox.bottom + 15,
-                                   'text-anchor': 'middle', 'data-value': t}, text));
-    }
     const yTicks = steps(top / 5).map((s) => multiples(0, top, s))
         .find((ticks) => ticks !== null && ticks.length <= 6) ?? [];
-    for (const t of yTicks) {
-      plot.append(element('text', {class: 'y-tick', x: kBox.left - 5, y: sy(t) + 4,
-                                   'text-anchor': 'end', 'data-value': t}, compact(t)));
-    }
-    plot.append(element('text', {id: 'x-title', x: (kBox.left + kBox.right) / 2, y: 205,
-                                 'text-anchor': 'middle'}, axis.title));
-    plot.append(element('text', {x: 4, y: 12}, 'density'));
+    axes(plot, scale, yTicks, 'value', 'density');
   }
 
-  window.Kestrune.plot = {draw};
+  window.Kestrune.plot = {draw, element, empty, showNote, scales, axes, box: kBox};
 })();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chisquare/full_precision.hpp"
+#include "chisquare/noncentral.hpp"
 #include "probability_text.hpp"
 #include "window_texts.hpp"
 
@@ -64,6 +65,17 @@ EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper_quantile(double prob, double df)
 
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_density(double value, double df) {
     return ChiSquare::chi2_density(value, df);
+}
+
+// The power of the chi-square test at level alpha for Cohen's w and n
+// subjects, and the real n that reaches a given power.
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_power(double w, double n, double df, double alpha) {
+    return ChiSquare::chi2_power(w, n, df, alpha);
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_sample_size(double w, double df, double alpha,
+                                                      double power) {
+    return ChiSquare::chi2_sample_size(w, df, alpha, power);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kestrune_help_caption() {

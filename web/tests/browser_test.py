@@ -4,10 +4,12 @@ would use it: keys typed one by one, texts pasted, buttons clicked, the
 address reloaded, at a desktop's width and a phone's, in light and dark.
 
     browser_test.py --site DIR --native TOOL --table FILE [--screenshot PNG]
+                    [--power-screenshot PNG]
 
 DIR is the built page (build/wasm/site), TOOL the native result-text tool
 (kestrune_result_texts), which gives the expected result texts, and FILE the
-end-to-end table whose field texts are typed. The page is served from
+end-to-end table whose field texts are typed; the screenshots are of the
+page and of its power panel. The page is served from
 127.0.0.1 on a free port. Any console error fails the test it happens in.
 The budget's figures are measured and printed; only the size is asserted,
 and a per-key update long enough to mean a frozen page.
@@ -115,6 +117,12 @@ def tearDownModule():
             {"name": "prefers-color-scheme", "value": "light"}]})
         open_page(page.driver, "?value=7.5&df=3")
         page.driver.save_screenshot(ARGS.screenshot)
+    if ARGS.power_screenshot:
+        # The panel lies below the window's first screen: a window as tall as the page.
+        height = page.driver.execute_script("return document.documentElement.scrollHeight")
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 880, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        page.driver.find_element(By.ID, "power-panel").screenshot(ARGS.power_screenshot)
     page.close()
     print("\nBudget figures (Chromium, this machine):")
     for figure in page.figures:
@@ -313,6 +321,8 @@ class Notes(PageTest):
         ("alpha", "0,01", "read as 0: use a point for decimals"),
         ("crit-prob", "0,05", "read as 0: use a point for decimals"),
         ("crit-df", "4x", "read as 4"),
+        ("power-w", "0,3", "read as 0: use a point for decimals"),
+        ("power-n", "88 subjects", "read as 88"),
     ]
 
     def test_each_field_says_how_it_was_read(self):
@@ -492,8 +502,8 @@ class Plot(PageTest):
             return [[...plot.querySelectorAll('.x-tick')].map((t) => [
                         t.textContent, Number(t.dataset.value),
                         (box(t)[0] + box(t)[1]) / 2, box(t)]),
-                    box(plot), document.getElementById('x-title')?.textContent ?? null,
-                    document.getElementById('plot-note')?.textContent ?? null];""")
+                    box(plot), plot.querySelector('.x-title')?.textContent ?? null,
+                    plot.querySelector('.plot-note')?.textContent ?? null];""")
 
     def test_shaded_tail_starts_at_the_value(self):
         for value, df in [("7.5", "3"), ("0.5", "10"), ("150", "100"), ("30", "2")]:
@@ -548,6 +558,193 @@ class PlotAtPhoneWidth(Plot):
     WIDTH = NARROW
 
 
+class Power(PageTest):
+    FIELDS = ["power-w", "power-df", "power-alpha", "power-n", "power-target"]
+    # (w, d.f., α, N, target power; power at N as shown and to 20 digits, N
+    # needed, the real N as shown). From tools/reference/noncentral_reference.py
+    # (mpmath, its mixture and quadrature routes agreeing): power() and
+    # sample_size(). The first is the published reference point.
+    CASES = [
+        ("0.3", "1", "0.05", "88", "0.80", "0.803527", "0.80352748445611753567", "88", "87.2096"),
+        ("0.1", "1", "0.05", "100", "0.80", "0.170075", "0.17007504575308747822", "785", "784.886"),
+        ("0.5", "1", "0.05", "20", "0.80", "0.608779", "0.60877948464545667454", "32", "31.3954"),
+        ("0.3", "4", "0.01", "150", "0.95", "0.672052", "0.67205170453810956208", "271",
+         "270.323"),
+        ("0.5", "10", "1e-8", "200", "0.99", "0.537029", "0.5370291133712267175", "353", "352.43"),
+        ("0.2", "3", "0.1", "1000", "0.999", "0.999977", "0.99997650239062220058", "708",
+         "707.202"),
+        ("0.3", "1", "0.05", "0", "0.80", "0.0500000", "0.05", "88", "87.2096"),
+        # Targets 1e-14 below and above the power at N = 100 (0.85083876832705606633):
+        # the real N lies 3e-12 from 100 on either side.
+        ("0.3", "1", "0.05", "100", "0.8508387683270461", "0.850839", "0.85083876832705606633",
+         "100", "100"),
+        ("0.3", "1", "0.05", "100", "0.8508387683270661", "0.850839", "0.85083876832705606633",
+         "101", "100"),
+    ]
+    # Measured: within 3.3e-16 of the reference.
+    POWER_TOLERANCE = 2e-15
+
+    def show(self, w, df, alpha, n, target):
+        self.paste(power_w=w, power_df=df, power_alpha=alpha, power_n=n, power_target=target)
+
+    def curve(self):
+        """The curve's points, the marks and the ticks, in N and power by the
+        ticks' own positions (the power ticks are 0 to 1)."""
+        return self.driver.execute_script("""
+            const svg = document.getElementById('power-plot');
+            const ticks = (kind, axis) => [...svg.querySelectorAll(`.${kind}-tick`)]
+                .map((t) => [Number(t.dataset.value), Number(t.getAttribute(axis))]);
+            const line = (id) => { const e = document.getElementById(id);
+                                   return e && ['x1', 'y1', 'x2', 'y2'].map((a) => Number(e.getAttribute(a))); };
+            const dot = document.getElementById('power-n-mark');
+            const path = document.getElementById('power-curve');
+            return {x: ticks('x', 'x'), y: ticks('y', 'y'),
+                    points: path && path.getAttribute('d').slice(1).split(' L').map((p) => p.split(',').map(Number)),
+                    target: line('power-target-mark'), needed: line('power-n-needed-mark'),
+                    dot: dot && [Number(dot.getAttribute('cx')), Number(dot.getAttribute('cy'))],
+                    note: svg.querySelector('.plot-note')?.textContent ?? null};""")
+
+    def test_power_and_the_n_needed_match_the_reference(self):
+        for w, df, alpha, n, target, shown, held, needed, real in self.CASES:
+            case = f"w {w}, d.f. {df}, α {alpha}, N {n}, target {target}"
+            self.show(w, df, alpha, n, target)
+            self.assertEqual([self.text("power-result"), self.text("power-n-needed")],
+                             [shown, needed], case)
+            self.assertAlmostEqual(float(self.data_value("power-result")) / float(held), 1,
+                                   delta=self.POWER_TOLERANCE, msg=case)
+            self.assertEqual(self.data_value("power-n-needed"), needed, case)
+            self.assertEqual(self.text("power-words"), f"The power reaches the target at "
+                             f"N = {real}, so {needed} subjects.", case)
+
+    def test_invalid_inputs_give_reasons_and_mark_the_field(self):
+        # (field, text, power at N = 100, N needed): the other fields at the
+        # reference point. N does not enter the N needed, nor the target the power.
+        cases = [
+            ("power-w", "", "No power: the effect size w field is empty.",
+             "No N: the effect size w field is empty."),
+            ("power-w", "-0.1", "No power: the effect size w must be at least 0.",
+             "No N: the effect size w must be at least 0."),
+            ("power-w", "1e400", "No power: the effect size w is too large for a double.",
+             "No N: the effect size w is too large for a double."),
+            ("power-df", "0", "No power: the d.f. must be above 0.",
+             "No N: the d.f. must be above 0."),
+            ("power-alpha", "1", "No power: α must lie between 0 and 1.",
+             "No N: α must lie between 0 and 1."),
+            ("power-n", "-5", "No power: the sample size must be at least 0.", "88"),
+            ("power-n", "abc", "No power: the sample size is not a number.", "88"),
+            ("power-target", "1", "0.850839", "No N: the target power must lie between 0 and 1."),
+            ("power-target", "inf", "0.850839", "No N: the target power must be finite."),
+        ]
+        for element_id, text, result, needed in cases:
+            case = f"{element_id} {text!r}"
+            self.paste(**{element_id.replace("-", "_"): text})
+            self.assertEqual([self.text("power-result"), self.text("power-n-needed")],
+                             [result, needed], case)
+            for output, shown in [("power-result", result), ("power-n-needed", needed)]:
+                self.assertEqual(self.data_value(output) is None, shown.startswith("No "), case)
+            invalid = [f for f in self.FIELDS if self.field(f).get_attribute("aria-invalid") == "true"]
+            self.assertEqual(invalid, [element_id], case)
+            curve = self.curve()
+            self.assertEqual(curve["note"] is not None, element_id in self.FIELDS[:3], case)
+            self.driver.execute_script("arguments[0].value = arguments[0].defaultValue;"
+                                       "arguments[0].dispatchEvent(new Event('input'))",
+                                       self.field(element_id))
+        self.assertEqual(self.text("power-n-needed"), "88")
+
+    def test_where_no_whole_n_exists_it_says_why(self):
+        # (w, target, N needed, words); power at N = 100 for w = 0 is α itself.
+        for w, target, needed, words in [
+                ("0", "0.80", "No N: with w = 0 the power stays at α.", ""),
+                ("1e-160", "0.80", "No N: it lies beyond the largest double.", ""),
+                ("0.3", "0.04", "0", "Without subjects the power is α, which already reaches "
+                 "the target.")]:
+            case = f"w {w}, target {target}"
+            self.paste(power_w=w, power_target=target)
+            self.assertEqual([self.text("power-n-needed"), self.text("power-words")],
+                             [needed, words], case)
+            self.assertEqual(self.curve()["note"], None, case)
+        self.paste(power_w="0")
+        self.assertEqual(self.text("power-result"), "0.0500000")
+
+    def test_the_curve_crosses_the_target_at_the_n_needed(self):
+        for w, df, alpha, n, target, real in [("0.3", "1", "0.05", "100", "0.8", 87.2096),
+                                              ("0.1", "1", "0.05", "100", "0.8", 784.886),
+                                              ("0.3", "4", "0.01", "400", "0.95", 270.323)]:
+            case = f"w {w}, d.f. {df}, α {alpha}, N {n}, target {target}"
+            self.show(w, df, alpha, n, target)
+            c = self.curve()
+            # Positions to N and power by the first and last tick of each axis.
+            (n0, x0), (n1, x1) = c["x"][0], c["x"][-1]
+            (p0, y0), (p1, y1) = c["y"][0], c["y"][-1]
+            to_n = lambda x: n0 + (x - x0) * (n1 - n0) / (x1 - x0)  # noqa: E731
+            to_p = lambda y: p0 + (y - y0 + 4) * (p1 - p0) / (y1 - y0)  # noqa: E731  (labels sit 4 below)
+            self.assertEqual([p0, p1], [0, 1], case)
+            n_per_px = (n1 - n0) / (x1 - x0)
+            # The target line is level at the target; the N needed's line stands at it.
+            self.assertAlmostEqual(c["target"][1], c["target"][3], msg=case)
+            self.assertAlmostEqual(to_p(c["target"][1]), float(target), delta=0.005, msg=case)
+            needed = float(self.text("power-n-needed"))
+            self.assertAlmostEqual(to_n(c["needed"][0]), needed, delta=n_per_px, msg=case)
+            # Where the curve crosses the target's level, N is the real N needed.
+            points = c["points"]
+            crossing = next(i for i in range(1, len(points)) if points[i][1] <= c["target"][1])
+            (xa, ya), (xb, yb) = points[crossing - 1], points[crossing]
+            x = xa + (xb - xa) * (c["target"][1] - ya) / (yb - ya)
+            self.assertAlmostEqual(to_n(x), real, delta=0.01 * (n1 - n0), msg=case)
+            # The dot sits on the curve at N, at the power shown.
+            self.assertAlmostEqual(to_n(c["dot"][0]), float(n), delta=n_per_px, msg=case)
+            self.assertAlmostEqual(to_p(c["dot"][1]), float(self.data_value("power-result")),
+                                   delta=0.005, msg=case)
+
+    def test_the_address_keeps_the_changed_inputs_key_by_key(self):
+        self.retype("power-w", "0.5")
+        self.retype("power-target", "0.9")
+        self.assertEqual(self.text("power-n-needed"), "43")  # mpmath: N = 42.0297
+        WebDriverWait(self.driver, WAIT).until(lambda d: "power-target=0.9" in d.current_url)
+        address = self.driver.current_url
+        self.assertNotIn("power-df", address)
+        shown = [self.text(f) for f in ["power-result", "power-n-needed", "power-words"]]
+        open_page(self.driver)
+        self.driver.get(address)
+        WebDriverWait(self.driver, WAIT).until(lambda d: self.text("power-w") == "0.5")
+        self.assertEqual([self.text(f) for f in ["power-target", "power-result", "power-n-needed",
+                                                 "power-words"]], ["0.9", *shown])
+
+    def test_extreme_inputs_give_a_number_or_a_reason_at_once(self):
+        # Each alone over the reference point, then in pairs that push N or
+        # the noncentrality past the doubles.
+        cases = [{f: t} for f, texts in [
+            ("power_w", ["1e-300", "1e10", "1.7e308"]), ("power_df", ["1e-300", "1e15", "1.7e308"]),
+            ("power_alpha", ["1e-300", "0.999999"]), ("power_n", ["1e-300", "1e300", "1.7e308"]),
+            ("power_target", ["1e-300", "0.999999999999"])] for t in texts]
+        cases += [{"power_w": "1e10", "power_n": "1.7e308"},
+                  {"power_w": "1e-300", "power_target": "0.999999999999"},
+                  {"power_df": "1.7e308", "power_alpha": "1e-300"}]
+        slowest = 0
+        for texts in cases:
+            open_page(self.driver)
+            took = self.driver.execute_script("""
+                const began = performance.now();
+                for (const [id, text] of Object.entries(arguments[0])) {
+                  const field = document.getElementById(id.replace('_', '-'));
+                  field.value = text;
+                  field.dispatchEvent(new Event('input', {bubbles: true}));
+                }
+                return performance.now() - began;""", texts)
+            slowest = max(slowest, took)
+            shown = [self.text("power-result"), self.text("power-n-needed")]
+            self.assertLess(took, HANG * 1000, texts)
+            self.assertFalse(any(re.search(r"∞|NaN|not a number|undefined", t) for t in shown),
+                             f"{texts}: {shown}")
+            self.assertTrue(self.curve()["points"] or self.curve()["note"], texts)
+        page.figures.append(f"power panel, slowest update over {len(cases)} extreme inputs: "
+                            f"{slowest:.1f} ms")
+
+
+class PowerAtPhoneWidth(Power):
+    WIDTH = NARROW
+
+
 class Dialogs(PageTest):
     HELP_TEXT = ("Edit the value and degrees of freedom fields\n"
                  "and the probability of a chi-square value as\n"
@@ -579,7 +776,8 @@ class Dialogs(PageTest):
 
 class Looks(PageTest):
     """What depends on the width: names, keyboards and colours."""
-    FIELDS = ["value", "df", "alpha", "crit-prob", "crit-df"]
+    FIELDS = ["value", "df", "alpha", "crit-prob", "crit-df", "power-w", "power-df", "power-alpha",
+              "power-n", "power-target"]
 
     def test_fields_ask_for_numbers_and_everything_has_its_own_name(self):
         for element_id in self.FIELDS:
@@ -652,7 +850,7 @@ class Access(PageTest):
                 overflow, narrowest, overlaps = self.driver.execute_script("""
                     const seen = [...document.querySelectorAll(
                         'main h2, main label, main .label, main input, main output, main button,' +
-                        'main .note, #verdict, .aside, #plot')]
+                        'main .note, #verdict, .aside, .plot')]
                         .filter((e) => e.getClientRects().length > 0);
                     const r = seen.map((e) => e.getBoundingClientRect());
                     const overlaps = [];
@@ -729,7 +927,8 @@ class Edges(PageTest):
             }"""})
         try:
             self.driver.get(page.url)
-            outputs = ["prob", "exact", "exact-lower", "verdict", "crit-value"]
+            outputs = ["prob", "exact", "exact-lower", "verdict", "crit-value", "power-result",
+                       "power-n-needed"]
             self.assertEqual([self.text(o) for o in outputs], ["loading…"] * len(outputs))
             self.assertFalse(self.field("help").is_enabled())
             self.driver.execute_script("window.testReleaseModule()")
@@ -833,6 +1032,7 @@ def main():
     parser.add_argument("--native", required=True)
     parser.add_argument("--table", required=True)
     parser.add_argument("--screenshot")
+    parser.add_argument("--power-screenshot")
     ARGS, rest = parser.parse_known_args()
     result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
     failed = len(result.failures) + len(result.errors)
