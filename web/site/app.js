@@ -1,6 +1,6 @@
 // The page's start: it loads the Kestrune module (kestrune.js, WebAssembly),
 // binds its exported routines, and wires the panels (calculator.js, exact.js,
-// critical.js) to the fields and the address. Every number shown comes from
+// critical.js, counts.js) to the fields and the address. Every number shown comes from
 // the module; the scripts only read fields, format, word and draw.
 'use strict';
 
@@ -59,21 +59,61 @@
       helpText: text('kestrune_help_text'),
       aboutCaption: text('kestrune_about_caption'),
       aboutText: text('kestrune_about_text'),
+      tableTests: bindTableTests(module, number),
+    };
+  }
+
+  // The tests from counts take their cells through the module's memory:
+  // each returns {statistic, df, p, lnP, effect, total, expected,
+  // residuals}, the last two one number per cell.
+  function bindTableTests(module, number) {
+    const write = (place, values) => {
+      const at = place(values.length);
+      if (!at) throw new RangeError(`${values.length} cells: more than the module takes`);
+      module.HEAPF64.set(values, at / 8);
+    };
+    const read = (at, count) => Array.from(module.HEAPF64.subarray(at / 8, at / 8 + count));
+    const tableCounts = number('kestrune_table_counts', 1);
+    const tableShares = number('kestrune_table_shares', 1);
+    const expected = number('kestrune_test_expected', 0);
+    const residuals = number('kestrune_test_residuals', 0);
+    const result = (summary, cells) => {
+      const [statistic, df, p, lnP, effect, total] = read(summary, 6);
+      return {statistic, df, p, lnP, effect, total, expected: read(expected(), cells),
+              residuals: read(residuals(), cells)};
+    };
+    const independence = number('kestrune_independence_test', 3);
+    const goodnessOfFit = number('kestrune_goodness_of_fit_test', 0);
+    return {
+      largest: number('kestrune_largest_table', 0)(),
+      independence(counts, rows, cols, yates) {
+        write(tableCounts, counts);
+        return result(independence(rows, cols, yates ? 1 : 0), counts.length);
+      },
+      goodnessOfFit(observed, shares) {
+        write(tableCounts, observed);
+        write(tableShares, shares);
+        return result(goodnessOfFit(), observed.length);
+      },
+      fisher: number('kestrune_fisher_exact_2x2', 4),
     };
   }
 
   function start(api) {
-    const {address, calculator, exact, critical} = window.Kestrune;
+    const {address, calculator, exact, critical, counts} = window.Kestrune;
     const calc = calculator(api);
     const tail = exact(api);
     const crit = critical(api);
+    const table = counts(api);
 
     const query = address.restore();
     for (const field of [...calc.fields, ...tail.fields, ...crit.fields]) {
       if (query.has(field.id)) field.value = query.get(field.id);
     }
     if (query.has('crit-df')) crit.stopFollowing();
-    const kept = () => [...calc.addressed(), ...tail.addressed(), ...crit.addressed()];
+    table.restore(query);
+    const kept = () => [...calc.addressed(), ...tail.addressed(), ...crit.addressed(),
+                        ...table.addressed()];
 
     let state = null;
     const updateProbability = () => {
@@ -84,12 +124,14 @@
     for (const field of calc.fields) field.addEventListener('input', updateProbability);
     for (const field of tail.fields) field.addEventListener('input', () => tail.update(state));
     for (const field of crit.fields) field.addEventListener('input', crit.update);
-    for (const field of document.querySelectorAll('main input')) {
+    for (const field of table.fields) field.addEventListener('input', table.update);
+    for (const field of document.querySelectorAll('main input, main textarea, main select')) {
       field.addEventListener('input', () => address.keep(kept));
     }
 
     updateProbability();
     crit.update();
+    table.update();
     calc.enable();
     performance.mark('first-result');
   }

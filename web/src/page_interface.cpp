@@ -1,11 +1,15 @@
 // The web page's interface to Kestrune: the window's result rule, its number
-// reading and box texts, and the full-precision chi-square routines, exported
-// to JavaScript under C names. The page computes nothing statistical itself.
+// reading and box texts, the full-precision chi-square routines and the tests
+// from counts, exported to JavaScript under C names. The page computes
+// nothing statistical itself.
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "chisquare/full_precision.hpp"
+#include "chisquare/table_tests.hpp"
 #include "probability_text.hpp"
 #include "window_texts.hpp"
 
@@ -16,6 +20,37 @@ FieldText resultText;
 
 // How much of its text the last field reading took, until the next reading.
 int fieldLength = 0;
+
+// The tests from counts. The page writes the counts (row by row) and the
+// expected shares into these through the module's memory; a test leaves its
+// numbers in testSummary and its steps in testSteps until the next test.
+// The largest table is that of the module's measured accuracy, 100 × 100:
+// the memory it takes stays bounded (some 0.5 MB at the most), and the page
+// answers each keystroke without a wait.
+constexpr int kLargestTable = 100 * 100;
+std::vector<double> tableCounts;
+std::vector<double> tableShares;
+ChiSquare::TestSteps testSteps;
+
+// The statistic, its d.f., p, ln p, the effect size (Cramér's V or Cohen's
+// w) and N, in this order.
+double testSummary[6];
+
+double* resizedInput(std::vector<double>& input, int size) {
+    if (size < 0 || size > kLargestTable) return nullptr;
+    input.resize(static_cast<std::size_t>(size));
+    return input.data();
+}
+
+const double* summarize(const ChiSquare::TestResult& result, double effect) {
+    testSummary[0] = result.statistic;
+    testSummary[1] = result.df;
+    testSummary[2] = result.p_value;
+    testSummary[3] = result.log_p_value;
+    testSummary[4] = effect;
+    testSummary[5] = testSteps.total;
+    return testSummary;
+}
 
 }  // namespace
 
@@ -64,6 +99,54 @@ EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper_quantile(double prob, double df)
 
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_density(double value, double df) {
     return ChiSquare::chi2_density(value, df);
+}
+
+EMSCRIPTEN_KEEPALIVE int kestrune_largest_table() {
+    return kLargestTable;
+}
+
+// Room for size counts, and for as many expected shares: where the page
+// writes them before a test. Null beyond the largest table.
+EMSCRIPTEN_KEEPALIVE double* kestrune_table_counts(int size) {
+    return resizedInput(tableCounts, size);
+}
+
+EMSCRIPTEN_KEEPALIVE double* kestrune_table_shares(int size) {
+    return resizedInput(tableShares, size);
+}
+
+// Pearson's X² test of independence of the rows × cols counts, with Cramér's
+// V (from the uncorrected X²), and its steps. NaN throughout for an invalid
+// table, and for a shape that does not fit the counts written.
+EMSCRIPTEN_KEEPALIVE const double* kestrune_independence_test(int rows, int cols, int yates) {
+    // The steps of the last table go before the next are made: the memory
+    // never holds two sets at once.
+    testSteps = {};
+    testSteps = ChiSquare::independence_steps(tableCounts, rows, cols, yates != 0);
+    return summarize(ChiSquare::pearson_independence(tableCounts, rows, cols, yates != 0),
+                     ChiSquare::cramers_v(tableCounts, rows, cols));
+}
+
+// Pearson's X² test of the counts' goodness of fit to the shares, with
+// Cohen's w, and its steps.
+EMSCRIPTEN_KEEPALIVE const double* kestrune_goodness_of_fit_test() {
+    testSteps = {};
+    testSteps = ChiSquare::goodness_of_fit_steps(tableCounts, tableShares);
+    return summarize(ChiSquare::pearson_goodness_of_fit(tableCounts, tableShares),
+                     ChiSquare::cohens_w(tableCounts, tableShares));
+}
+
+// The last test's expected counts and adjusted residuals, one per cell.
+EMSCRIPTEN_KEEPALIVE const double* kestrune_test_expected() {
+    return testSteps.expected.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const double* kestrune_test_residuals() {
+    return testSteps.adjusted_residuals.data();
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_fisher_exact_2x2(double a, double b, double c, double d) {
+    return ChiSquare::fisher_exact_2x2(a, b, c, d);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kestrune_help_caption() {
