@@ -67,32 +67,29 @@
   // each returns {statistic, df, p, lnP, effect, total, expected,
   // residuals}, the last two one number per cell.
   function bindTableTests(module, number) {
-    const write = (place, values) => {
-      const at = place(values.length);
+    const input = number('kestrune_table_input', 2);
+    const write = (values, shares) => {
+      const at = input(values.length, shares);
       if (!at) throw new RangeError(`${values.length} cells: more than the module takes`);
       module.HEAPF64.set(values, at / 8);
     };
     const read = (at, count) => Array.from(module.HEAPF64.subarray(at / 8, at / 8 + count));
-    const tableCounts = number('kestrune_table_counts', 1);
-    const tableShares = number('kestrune_table_shares', 1);
-    const expected = number('kestrune_test_expected', 0);
-    const residuals = number('kestrune_test_residuals', 0);
     const result = (summary, cells) => {
-      const [statistic, df, p, lnP, effect, total] = read(summary, 6);
-      return {statistic, df, p, lnP, effect, total, expected: read(expected(), cells),
-              residuals: read(residuals(), cells)};
+      const [statistic, df, p, lnP, effect, total, expected, residuals] = read(summary, 8);
+      return {statistic, df, p, lnP, effect, total, expected: read(expected, cells),
+              residuals: read(residuals, cells)};
     };
     const independence = number('kestrune_independence_test', 3);
     const goodnessOfFit = number('kestrune_goodness_of_fit_test', 0);
     return {
       largest: number('kestrune_largest_table', 0)(),
       independence(counts, rows, cols, yates) {
-        write(tableCounts, counts);
+        write(counts, 0);
         return result(independence(rows, cols, yates ? 1 : 0), counts.length);
       },
       goodnessOfFit(observed, shares) {
-        write(tableCounts, observed);
-        write(tableShares, shares);
+        write(observed, 0);
+        write(shares, 1);
         return result(goodnessOfFit(), observed.length);
       },
       fisher: number('kestrune_fisher_exact_2x2', 4),

@@ -4,8 +4,11 @@
 // nothing statistical itself.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "chisquare/full_precision.hpp"
@@ -33,22 +36,26 @@ std::vector<double> tableShares;
 ChiSquare::TestSteps testSteps;
 
 // The statistic, its d.f., p, ln p, the effect size (Cramér's V or Cohen's
-// w) and N, in this order.
-double testSummary[6];
+// w), N, and where the steps' expected counts and adjusted residuals lie,
+// one number per cell each.
+double testSummary[8];
 
-double* resizedInput(std::vector<double>& input, int size) {
-    if (size < 0 || size > kLargestTable) return nullptr;
-    input.resize(static_cast<std::size_t>(size));
-    return input.data();
+// Where the numbers lie in the module's memory: a 32-bit address, which a
+// double holds exactly.
+double address(const std::vector<double>& numbers) {
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(numbers.data()));
 }
 
 const double* summarize(const ChiSquare::TestResult& result, double effect) {
-    testSummary[0] = result.statistic;
-    testSummary[1] = result.df;
-    testSummary[2] = result.p_value;
-    testSummary[3] = result.log_p_value;
-    testSummary[4] = effect;
-    testSummary[5] = testSteps.total;
+    const double summary[] = {result.statistic,
+                              result.df,
+                              result.p_value,
+                              result.log_p_value,
+                              effect,
+                              testSteps.total,
+                              address(testSteps.expected),
+                              address(testSteps.adjusted_residuals)};
+    std::copy(std::begin(summary), std::end(summary), testSummary);
     return testSummary;
 }
 
@@ -105,14 +112,13 @@ EMSCRIPTEN_KEEPALIVE int kestrune_largest_table() {
     return kLargestTable;
 }
 
-// Room for size counts, and for as many expected shares: where the page
-// writes them before a test. Null beyond the largest table.
-EMSCRIPTEN_KEEPALIVE double* kestrune_table_counts(int size) {
-    return resizedInput(tableCounts, size);
-}
-
-EMSCRIPTEN_KEEPALIVE double* kestrune_table_shares(int size) {
-    return resizedInput(tableShares, size);
+// Room for size counts, or with shares set for as many expected shares:
+// where the page writes them before a test. Null beyond the largest table.
+EMSCRIPTEN_KEEPALIVE double* kestrune_table_input(int size, int shares) {
+    if (size < 0 || size > kLargestTable) return nullptr;
+    std::vector<double>& input = shares != 0 ? tableShares : tableCounts;
+    input.resize(static_cast<std::size_t>(size));
+    return input.data();
 }
 
 // Pearson's X² test of independence of the rows × cols counts, with Cramér's
@@ -134,15 +140,6 @@ EMSCRIPTEN_KEEPALIVE const double* kestrune_goodness_of_fit_test() {
     testSteps = ChiSquare::goodness_of_fit_steps(tableCounts, tableShares);
     return summarize(ChiSquare::pearson_goodness_of_fit(tableCounts, tableShares),
                      ChiSquare::cohens_w(tableCounts, tableShares));
-}
-
-// The last test's expected counts and adjusted residuals, one per cell.
-EMSCRIPTEN_KEEPALIVE const double* kestrune_test_expected() {
-    return testSteps.expected.data();
-}
-
-EMSCRIPTEN_KEEPALIVE const double* kestrune_test_residuals() {
-    return testSteps.adjusted_residuals.data();
 }
 
 EMSCRIPTEN_KEEPALIVE double kestrune_fisher_exact_2x2(double a, double b, double c, double d) {

@@ -936,6 +936,15 @@ class CountsFromSpreadsheets(CountsTest):
             self.assertEqual(self.steps()[0], labels, repr(text))
             self.assertTrue(self.field("counts-reason").get_attribute("hidden"), repr(text))
 
+    def test_the_largest_table(self):
+        # 100 × 100 counts of about 1e12: the module's memory holds them and
+        # their steps; the page shows no steps for so large a table.
+        case = REFERENCE["large tables",
+                         "100×100 near independence, counts about 1e12, N beyond 2^53"]
+        self.enter(spreadsheet(case))
+        self.assert_result("pearson_independence", case["expected"], "100×100")
+        self.assertFalse(self.field("test-steps").is_displayed())
+
     def test_semicolons_take_decimal_commas(self):
         # A point marks decimals, except where semicolons separate the cells.
         case = REFERENCE["non-integer counts", "2×2 of binary fractions"]
