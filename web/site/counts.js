@@ -106,8 +106,10 @@
       return tests.independence(table.counts, table.rows, table.cols, yates.checked);
     }
 
-    function showFisher(table, total) {
-      if (table.rows !== 2 || table.cols !== 2) {
+    // Shown for a 2×2 table only, and said so in the output for the others.
+    function showFisher(table, total, fit) {
+      $('fisher-field').hidden = fit || table.rows !== 2 || table.cols !== 2;
+      if ($('fisher-field').hidden) {
         format.put(fisher, 'for 2×2 tables only');
       } else if (!table.counts.every(Number.isInteger)) {
         format.put(fisher, 'for whole counts only');
@@ -194,7 +196,7 @@
 
     function update() {
       const fit = kind.value === 'goodness-of-fit';
-      for (const id of ['yates-field', 'fisher-field']) $(id).hidden = fit;
+      $('yates-field').hidden = fit;
       $('shares-field').hidden = !fit;
       $('test-effect-label').textContent = fit ? 'Cohen\'s w' : 'Cramér\'s V';
       const alphaReading = reading.read(api, alpha.value);
@@ -226,7 +228,7 @@
       const shown = format.probability(result.p, result.lnP);
       format.put(p, shown.text, shown.value);
       format.put(effect, figure(result.effect, 6), String(result.effect));
-      if (!fit) showFisher(table, result.total);
+      showFisher(table, result.total, fit);
       verdict.textContent = format.verdict(result.p, alphaReading.number, alphaProblem,
           fit ? 'the null hypothesis that the counts follow the expected shares'
               : 'the null hypothesis that rows and columns are independent');

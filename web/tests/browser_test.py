@@ -848,7 +848,7 @@ CLOSE = 1e-15
 # A p below the doubles is written from its logarithm with six significant
 # digits, so its log10 is known to about 2.2e-6.
 LOG10_DIGITS = 2.5e-6
-COUNTS_SCREENSHOT = "\tagree\tunsure\tdisagree\nurban\t42\t18\t25\nsuburban\t35\t22\t17\nrural\t18\t14\t30"
+COUNTS_SCREENSHOT = "\tagree\tunsure\tdisagree\nurban\t42\t18\t25\nsuburb\t35\t22\t17\nrural\t18\t14\t30"
 
 
 def spreadsheet(case, row_labels=None, col_labels=None, separator="\t"):
@@ -978,6 +978,7 @@ class CountsTests(CountsTest):
         self.enter(spreadsheet(case))
         self.assert_result("pearson_independence", case["expected"], "3×4 with Yates")
         self.assertEqual(self.text("test-fisher"), "for 2×2 tables only")
+        self.assertFalse(self.field("test-fisher").is_displayed())
 
     def test_goodness_of_fit_in_a_row_or_a_column(self):
         mendel = REFERENCE["goodness of fit", "9:3:3:1"]
