@@ -23,6 +23,10 @@
   // good part of a second at each keystroke.
   const kLargestSteps = 400;
   const kLeastNormal = 2.2250738585072014e-308;
+  // The longest table text that the address keeps, encoded: many servers
+  // refuse a request line beyond 8 KB (scripts/web's beyond 64 KB), and the
+  // page would not open again from its own address.
+  const kLongestAddressed = 8000;
 
   function counts(api) {
     const tests = api.tableTests;
@@ -195,6 +199,7 @@
     const signed = (x) => `(${x.startsWith('-') ? `−${x.slice(1)}` : x === '0' ? x : `+${x}`})`;
 
     function update() {
+      $('counts-unaddressed').hidden = !tooLong();
       const fit = kind.value === 'goodness-of-fit';
       $('yates-field').hidden = fit;
       $('shares-field').hidden = !fit;
@@ -238,9 +243,11 @@
     }
 
     // The address holds the table and the choices where they are not the
-    // page's first ones.
+    // page's first ones; not a table too long for it.
+    const tooLong = () => new URLSearchParams({[text.id]: text.value}).toString().length >
+                          kLongestAddressed;
     const addressed = () => [
-      ...[text, shares, alpha].flatMap(address.changed),
+      ...[...(tooLong() ? [] : [text]), shares, alpha].flatMap(address.changed),
       ...(kind.value === 'independence' ? [] : [[kind.id, kind.value]]),
       ...(yates.checked ? [[yates.id, 'on']] : []),
     ];

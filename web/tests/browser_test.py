@@ -1160,6 +1160,17 @@ class CountsAddress(CountsTest):
         open_page(self.driver, "?test-kind=nonsense")
         self.assertEqual(self.field("test-kind").get_attribute("value"), "independence")
 
+    def test_a_table_too_long_for_the_address_is_left_out(self):
+        # 30 × 30 counts of about 1e12: an address no server need accept.
+        case = REFERENCE["p below 1e-300", "30×30 of counts up to 1e12"]
+        self.enter(spreadsheet(case), alpha="0.01")
+        WebDriverWait(self.driver, WAIT).until(lambda d: "test-alpha=0.01" in d.current_url)
+        self.assertNotIn("counts=", self.driver.current_url)
+        self.assertTrue(self.field("counts-unaddressed").is_displayed())
+        self.enter("12 5\n7 9")
+        WebDriverWait(self.driver, WAIT).until(lambda d: "counts=" in d.current_url)
+        self.assertFalse(self.field("counts-unaddressed").is_displayed())
+
 
 class CountsLooks(CountsTest):
     def test_names_keyboard_and_live_regions(self):
