@@ -121,9 +121,11 @@
     for (const field of calc.fields) field.addEventListener('input', updateProbability);
     for (const field of tail.fields) field.addEventListener('input', () => tail.update(state));
     for (const field of crit.fields) field.addEventListener('input', crit.update);
-    for (const field of table.fields) field.addEventListener('input', table.update);
+    // A select's choice always fires change, and not always input.
+    const edited = (field) => (field.tagName === 'SELECT' ? 'change' : 'input');
+    for (const field of table.fields) field.addEventListener(edited(field), table.update);
     for (const field of document.querySelectorAll('main input, main textarea, main select')) {
-      field.addEventListener('input', () => address.keep(kept));
+      field.addEventListener(edited(field), () => address.keep(kept));
     }
 
     updateProbability();

@@ -31,7 +31,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "web"))
@@ -1008,6 +1008,10 @@ class CountsTests(CountsTest):
             self.assertFalse(self.field("yates").is_displayed(), description)
             if "adjusted_residuals" in case["expected"]:
                 self.assert_steps(case, labels, description)
+        # A kind chosen by hand takes effect at once.
+        Select(self.field("test-kind")).select_by_value("independence")
+        self.assertEqual(self.text("test-effect-label"), "Cramér's V")
+        self.assertTrue(self.field("counts-reason").is_displayed())
 
     def test_p_below_the_doubles_is_held_from_its_logarithm(self):
         for kind, case, text in [
