@@ -1,7 +1,7 @@
 // The page's start: it loads the Kestrune module (kestrune.js, WebAssembly),
 // binds its exported routines, and wires the panels (calculator.js, exact.js,
-// critical.js, counts.js) to the fields and the address. Every number shown comes from
-// the module; the scripts only read fields, format, word and draw.
+// critical.js, counts.js) to the fields and the address. Every number shown
+// comes from the module; the scripts only read fields, format, word and draw.
 'use strict';
 
 (() => {
