@@ -244,8 +244,8 @@
 
     // The address holds the table and the choices where they are not the
     // page's first ones; not a table too long for it.
-    const tooLong = () => new URLSearchParams({[text.id]: text.value}).toString().length >
-                          kLongestAddressed;
+    const tooLong = () => text.value.length > kLongestAddressed ||
+        new URLSearchParams({[text.id]: text.value}).toString().length > kLongestAddressed;
     const addressed = () => [
       ...[...(tooLong() ? [] : [text]), shares, alpha].flatMap(address.changed),
       ...(kind.value === 'independence' ? [] : [[kind.id, kind.value]]),

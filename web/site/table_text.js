@@ -19,9 +19,11 @@
 
   const isLabel = (cell) => !kNumberLike.test(cell);
 
+  // A line's cells, each without the quotes that CSV files put around texts.
   function cellsOf(line, separator) {
-    if (separator === null) return line.trim().split(/\s+/);
-    const cells = line.split(separator).map((cell) => cell.trim());
+    const unquoted = (cell) => cell.replace(/^"(.*)"$/, '$1');
+    if (separator === null) return line.trim().split(/\s+/).map(unquoted);
+    const cells = line.split(separator).map((cell) => unquoted(cell.trim()));
     // A separator at the end of a line adds no cell.
     while (cells.length > 1 && cells[cells.length - 1] === '') cells.pop();
     return cells;

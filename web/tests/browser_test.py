@@ -927,6 +927,7 @@ class CountsFromSpreadsheets(CountsTest):
             ("yes\tno\n12\t5\n7\t9", ["yes", "no"]),
             ("men 12 5\nwomen 7 9", ["men", "women"]),
             ("sex;yes;no\nmen;12;5\nwomen;7;9", ["yes", "no", "men", "women"]),
+            ('"sex","yes","no"\n"men",12,5\n"women","7","9"', ["yes", "no", "men", "women"]),
             ("\tyes, of course\tno\nmen\t12\t5\nwomen\t7\t9", ["yes, of course", "no", "men",
                                                             "women"]),
         ]
