@@ -1,6 +1,6 @@
 // The page's start: it loads the Kestrune module (kestrune.js, WebAssembly),
 // binds its exported routines, and wires the panels (calculator.js, exact.js,
-// critical.js, power.js) to the fields and the address. Every number shown
+// critical.js, counts.js, power.js) to the fields and the address. Every number shown
 // comes from the module; the scripts only read fields, format, word and draw.
 'use strict';
 
@@ -61,14 +61,49 @@
       helpText: text('kestrune_help_text'),
       aboutCaption: text('kestrune_about_caption'),
       aboutText: text('kestrune_about_text'),
+      tableTests: bindTableTests(module, number),
+    };
+  }
+
+  // The tests from counts take their cells through the module's memory:
+  // each returns {statistic, df, p, lnP, effect, total, expected,
+  // residuals}, the last two one number per cell.
+  function bindTableTests(module, number) {
+    const input = number('kestrune_table_input', 2);
+    const write = (values, shares) => {
+      const at = input(values.length, shares);
+      if (!at) throw new RangeError(`${values.length} cells: more than the module takes`);
+      module.HEAPF64.set(values, at / 8);
+    };
+    const read = (at, count) => Array.from(module.HEAPF64.subarray(at / 8, at / 8 + count));
+    const result = (summary, cells) => {
+      const [statistic, df, p, lnP, effect, total, expected, residuals] = read(summary, 8);
+      return {statistic, df, p, lnP, effect, total, expected: read(expected, cells),
+              residuals: read(residuals, cells)};
+    };
+    const independence = number('kestrune_independence_test', 3);
+    const goodnessOfFit = number('kestrune_goodness_of_fit_test', 0);
+    return {
+      largest: number('kestrune_largest_table', 0)(),
+      independence(counts, rows, cols, yates) {
+        write(counts, 0);
+        return result(independence(rows, cols, yates ? 1 : 0), counts.length);
+      },
+      goodnessOfFit(observed, shares) {
+        write(observed, 0);
+        write(shares, 1);
+        return result(goodnessOfFit(), observed.length);
+      },
+      fisher: number('kestrune_fisher_exact_2x2', 4),
     };
   }
 
   function start(api) {
-    const {address, calculator, exact, critical, power} = window.Kestrune;
+    const {address, calculator, exact, critical, counts, power} = window.Kestrune;
     const calc = calculator(api);
     const tail = exact(api);
     const crit = critical(api);
+    const table = counts(api);
     const pow = power(api);
 
     const query = address.restore();
@@ -76,8 +111,9 @@
       if (query.has(field.id)) field.value = query.get(field.id);
     }
     if (query.has('crit-df')) crit.stopFollowing();
+    table.restore(query);
     const kept = () => [...calc.addressed(), ...tail.addressed(), ...crit.addressed(),
-                        ...pow.addressed()];
+                        ...table.addressed(), ...pow.addressed()];
 
     let state = null;
     const updateProbability = () => {
@@ -88,13 +124,17 @@
     for (const field of calc.fields) field.addEventListener('input', updateProbability);
     for (const field of tail.fields) field.addEventListener('input', () => tail.update(state));
     for (const field of crit.fields) field.addEventListener('input', crit.update);
+    // A select's choice always fires change, and not always input.
+    const edited = (field) => (field.tagName === 'SELECT' ? 'change' : 'input');
+    for (const field of table.fields) field.addEventListener(edited(field), table.update);
     for (const field of pow.fields) field.addEventListener('input', pow.update);
-    for (const field of document.querySelectorAll('main input')) {
-      field.addEventListener('input', () => address.keep(kept));
+    for (const field of document.querySelectorAll('main input, main textarea, main select')) {
+      field.addEventListener(edited(field), () => address.keep(kept));
     }
 
     updateProbability();
     crit.update();
+    table.update();
     pow.update();
     calc.enable();
     performance.mark('first-result');

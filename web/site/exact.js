@@ -7,7 +7,6 @@
   const {address, format, reading, plot} = window.Kestrune;
   const $ = (id) => document.getElementById(id);
 
-  const kAlphaRange = {test: (x) => x > 0 && x < 1, says: 'must lie between 0 and 1'};
   // Below this p, −log10 p is shown and explained.
   const kSmallP = 0.001;
   const kCopyLabel = 'Copy';
@@ -46,19 +45,6 @@
           : `: ${zeros} zeros follow the decimal point before its first digit.`);
     }
 
-    function showVerdict(p, alphaReading, alphaProblem) {
-      const level = format.shortest(alphaReading.number);
-      if (alphaProblem) {
-        verdict.textContent = `No verdict: ${alphaProblem}.`;
-      } else if (p < alphaReading.number) {
-        verdict.textContent = `Significant at α = ${level}: p < α, so the test rejects ` +
-            'the null hypothesis.';
-      } else {
-        verdict.textContent = `Not significant at α = ${level}: p ≥ α, so the test does not ` +
-            'reject the null hypothesis.';
-      }
-    }
-
     // state: the calculator's readings and their problems by the window's
     // rule. A d.f. between 0 and 1 still has a tail here.
     function update(state) {
@@ -67,7 +53,7 @@
       const belowOne = state.dfProblem !== '' && df > 0 && df < 1;
       const reasons = [state.valueProblem, belowOne ? '' : state.dfProblem].filter(Boolean);
       const alphaReading = reading.read(api, alpha.value);
-      const alphaProblem = reading.problem(alphaReading, 'α', kAlphaRange);
+      const alphaProblem = reading.problem(alphaReading, 'α', reading.alphaRange);
       reading.show(alpha, alphaReading, alphaProblem !== '');
 
       remark.hidden = !belowOne || reasons.length > 0;
@@ -91,7 +77,7 @@
       const lowerShown = format.probability(api.lower(value, df), api.logLower(value, df));
       format.put(lower, lowerShown.text, lowerShown.value);
       showLog(p, lnP, shown.text);
-      showVerdict(p, alphaReading, alphaProblem);
+      verdict.textContent = format.verdict(p, alphaReading.number, alphaProblem);
       apa.value = format.apaLine(value, df, p);
       copy.disabled = false;
       plot.draw(api, $('plot'), value, df, true);

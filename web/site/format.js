@@ -45,6 +45,7 @@
   // six significant digits: plain from 0.001 up, scientific below. Returns
   // the text and a machine-readable decimal for data-value.
   function probability(p, lnP) {
+    if (lnP === -Infinity) return {text: '0', value: '0'};  // a statistic of +inf
     if (p >= kPlainDecimalLeast) return {text: p.toPrecision(kSignificant), value: String(p)};
     if (p >= kLeastNormal || !Number.isFinite(lnP)) {
       return {text: p.toExponential(kSignificant - 1), value: String(p)};
@@ -59,9 +60,10 @@
     return x < 1e6 ? x.toFixed(2) : compact(x, kSignificant);
   }
 
-  // The APA style line of a chi-square test: χ²(3) = 7.50, p = .058;
-  // p < .001 below a thousandth, and p > .999 where three decimals give 1.
-  function apaLine(value, df, p) {
+  // The APA style line of a chi-square test: χ²(3) = 7.50, p = .058, or
+  // with the sample size n, χ²(2, N = 90) = 7.50, p = .024; p < .001 below a
+  // thousandth, and p > .999 where three decimals give 1.
+  function apaLine(value, df, p, n) {
     const statistic = value < 1e21 ? value.toFixed(2) : shortest(value);
     let pText;
     if (p < 0.001) {
@@ -70,7 +72,23 @@
       const rounded = p.toFixed(3);
       pText = rounded === '1.000' ? '> .999' : `= ${rounded.replace(/^0/, '')}`;
     }
-    return `χ²(${shortest(df)}) = ${statistic}, p ${pText}`;
+    const size = n === undefined ? '' : `, N = ${groupedThousands(n)}`;
+    return `χ²(${shortest(df)}${size}) = ${statistic}, p ${pText}`;
+  }
+
+  // Whole numbers with commas between groups of three digits (1,234), as
+  // APA style writes them; others as shortest writes them.
+  const groupedThousands = (x) => (Number.isInteger(x) && Math.abs(x) < 1e21
+                                   ? String(x).replace(/\B(?=(\d{3})+$)/g, ',') : shortest(x));
+
+  // The verdict of a test at level α, or why there is none (the α field's
+  // problem); nullHypothesis names what the test rejects or keeps.
+  function verdict(p, alpha, problem, nullHypothesis = 'the null hypothesis') {
+    if (problem) return `No verdict: ${problem}.`;
+    const level = shortest(alpha);
+    return p < alpha
+        ? `Significant at α = ${level}: p < α, so the test rejects ${nullHypothesis}.`
+        : `Not significant at α = ${level}: p ≥ α, so the test does not reject ${nullHypothesis}.`;
   }
 
   // How many zeros follow the decimal point of a p-value written as
@@ -93,5 +111,7 @@
   }
 
   window.Kestrune = window.Kestrune || {};
-  window.Kestrune.format = {shortest, compact, probability, minusLog10, apaLine, zerosAfterPoint, put};
+  window.Kestrune.format = {
+    shortest, compact, probability, minusLog10, apaLine, verdict, zerosAfterPoint, put,
+  };
 })();

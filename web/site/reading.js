@@ -79,5 +79,8 @@
     }
   }
 
-  window.Kestrune.reading = {read, problem, show};
+  // The range of a test's level α.
+  const alphaRange = {test: (x) => x > 0 && x < 1, says: 'must lie between 0 and 1'};
+
+  window.Kestrune.reading = {read, problem, show, alphaRange};
 })();

@@ -1,12 +1,19 @@
 // The web page's interface to Kestrune: the window's result rule, its number
-// reading and box texts, and the full-precision chi-square routines, exported
-// to JavaScript under C names. The page computes nothing statistical itself.
+// reading and box texts, the full-precision chi-square routines and the tests
+// from counts, exported to JavaScript under C names. The page computes
+// nothing statistical itself.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "chisquare/full_precision.hpp"
 #include "chisquare/noncentral.hpp"
+#include "chisquare/table_tests.hpp"
 #include "probability_text.hpp"
 #include "window_texts.hpp"
 
@@ -17,6 +24,41 @@ FieldText resultText;
 
 // How much of its text the last field reading took, until the next reading.
 int fieldLength = 0;
+
+// The tests from counts. The page writes the counts (row by row) and the
+// expected shares into these through the module's memory; a test leaves its
+// numbers in testSummary and its steps in testSteps until the next test.
+// The largest table is that of the module's measured accuracy, 100 × 100:
+// the memory it takes stays bounded (some 0.5 MB at the most), and the page
+// answers each keystroke without a wait.
+constexpr int kLargestTable = 100 * 100;
+std::vector<double> tableCounts;
+std::vector<double> tableShares;
+ChiSquare::TestSteps testSteps;
+
+// The statistic, its d.f., p, ln p, the effect size (Cramér's V or Cohen's
+// w), N, and where the steps' expected counts and adjusted residuals lie,
+// one number per cell each.
+double testSummary[8];
+
+// Where the numbers lie in the module's memory: a 32-bit address, which a
+// double holds exactly.
+double address(const std::vector<double>& numbers) {
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(numbers.data()));
+}
+
+const double* summarize(const ChiSquare::TestResult& result, double effect) {
+    const double summary[] = {result.statistic,
+                              result.df,
+                              result.p_value,
+                              result.log_p_value,
+                              effect,
+                              testSteps.total,
+                              address(testSteps.expected),
+                              address(testSteps.adjusted_residuals)};
+    std::copy(std::begin(summary), std::end(summary), testSummary);
+    return testSummary;
+}
 
 }  // namespace
 
@@ -65,6 +107,44 @@ EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper_quantile(double prob, double df)
 
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_density(double value, double df) {
     return ChiSquare::chi2_density(value, df);
+}
+
+EMSCRIPTEN_KEEPALIVE int kestrune_largest_table() {
+    return kLargestTable;
+}
+
+// Room for size counts, or with shares set for as many expected shares:
+// where the page writes them before a test. Null beyond the largest table.
+EMSCRIPTEN_KEEPALIVE double* kestrune_table_input(int size, int shares) {
+    if (size < 0 || size > kLargestTable) return nullptr;
+    std::vector<double>& input = shares != 0 ? tableShares : tableCounts;
+    input.resize(static_cast<std::size_t>(size));
+    return input.data();
+}
+
+// Pearson's X² test of independence of the rows × cols counts, with Cramér's
+// V (from the uncorrected X²), and its steps. NaN throughout for an invalid
+// table, and for a shape that does not fit the counts written.
+EMSCRIPTEN_KEEPALIVE const double* kestrune_independence_test(int rows, int cols, int yates) {
+    // The steps of the last table go before the next are made: the memory
+    // never holds two sets at once.
+    testSteps = {};
+    testSteps = ChiSquare::independence_steps(tableCounts, rows, cols, yates != 0);
+    return summarize(ChiSquare::pearson_independence(tableCounts, rows, cols, yates != 0),
+                     ChiSquare::cramers_v(tableCounts, rows, cols));
+}
+
+// Pearson's X² test of the counts' goodness of fit to the shares, with
+// Cohen's w, and its steps.
+EMSCRIPTEN_KEEPALIVE const double* kestrune_goodness_of_fit_test() {
+    testSteps = {};
+    testSteps = ChiSquare::goodness_of_fit_steps(tableCounts, tableShares);
+    return summarize(ChiSquare::pearson_goodness_of_fit(tableCounts, tableShares),
+                     ChiSquare::cohens_w(tableCounts, tableShares));
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_fisher_exact_2x2(double a, double b, double c, double d) {
+    return ChiSquare::fisher_exact_2x2(a, b, c, d);
 }
 
 // The power of the chi-square test at level alpha for Cohen's w and n

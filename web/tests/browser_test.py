@@ -4,17 +4,18 @@ would use it: keys typed one by one, texts pasted, buttons clicked, the
 address reloaded, at a desktop's width and a phone's, in light and dark.
 
     browser_test.py --site DIR --native TOOL --table FILE [--screenshot PNG]
-                    [--power-screenshot PNG]
+                    [--counts-screenshot PNG] [--power-screenshot PNG]
 
 DIR is the built page (build/wasm/site), TOOL the native result-text tool
 (kestrune_result_texts), which gives the expected result texts, and FILE the
 end-to-end table whose field texts are typed; the screenshots are of the
-page and of its power panel. The page is served from
+page and of its test from counts and its power panel. The page is served from
 127.0.0.1 on a free port. Any console error fails the test it happens in.
 The budget's figures are measured and printed; only the size is asserted,
 and a per-key update long enough to mean a frozen page.
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -24,18 +25,21 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "web"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "field_texts"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "accuracy"))
 from serve import serve  # noqa: E402
 from field_text_table import read_table  # noqa: E402  (the table's own reader)
+from table_tests_accuracy import read_cases  # noqa: E402  (the reference table's reader)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -123,6 +127,13 @@ def tearDownModule():
         page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": 880, "height": height, "deviceScaleFactor": 1, "mobile": False})
         page.driver.find_element(By.ID, "power-panel").screenshot(ARGS.power_screenshot)
+    if ARGS.counts_screenshot:
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 880, "height": 1600, "deviceScaleFactor": 1, "mobile": False})
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-color-scheme", "value": "light"}]})
+        open_page(page.driver, "?" + urllib.parse.urlencode({"counts": COUNTS_SCREENSHOT}))
+        page.driver.find_element(By.ID, "counts-panel").screenshot(ARGS.counts_screenshot)
     page.close()
     print("\nBudget figures (Chromium, this machine):")
     for figure in page.figures:
@@ -204,7 +215,7 @@ class PageTest(unittest.TestCase):
     def text(self, element_id):
         return self.driver.execute_script(f"""
             const e = document.getElementById('{element_id}');
-            return e.matches('input, output') ? e.value : e.textContent;""")
+            return e.matches('input, output, textarea') ? e.value : e.textContent;""")
 
     def data_value(self, element_id):
         return self.field(element_id).get_attribute("data-value")
@@ -785,7 +796,8 @@ class Looks(PageTest):
                              element_id)
         self.paste(value="50")  # with −log10 p shown
         named = self.driver.find_elements(By.CSS_SELECTOR, "main input, main output, main button")
-        names = {element.get_attribute("id"): element.accessible_name for element in named}
+        names = {element.get_attribute("id"): element.accessible_name for element in named
+                 if element.is_displayed()}
         self.assertNotIn("", names.values(), names)
         self.assertEqual(len(set(names.values())), len(names), names)
 
@@ -845,7 +857,8 @@ class Access(PageTest):
         for width in [320, NARROW, WIDE]:
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < WIDE})
-            for query in ["?value=5000&df=1", "?value=3,84abc&df=1e400&crit-prob=0,05"]:
+            for query in ["?value=5000&df=1", "?value=3,84abc&df=1e400&crit-prob=0,05",
+                          "?counts=12+x%0A7+9&test-kind=goodness-of-fit"]:
                 open_page(self.driver, query)
                 overflow, narrowest, overlaps = self.driver.execute_script("""
                     const seen = [...document.querySelectorAll(
@@ -862,7 +875,8 @@ class Access(PageTest):
                     }));
                     const page = document.documentElement;
                     return [page.scrollWidth - page.clientWidth,
-                            Math.min(...[...document.querySelectorAll('input')]
+                            Math.min(...[...document.querySelectorAll('input[type=text]')]
+                                         .filter((e) => e.getClientRects().length > 0)
                                          .map((e) => e.getBoundingClientRect().width)),
                             overlaps];""")
                 case = f"{width} px, {query}"
@@ -927,8 +941,8 @@ class Edges(PageTest):
             }"""})
         try:
             self.driver.get(page.url)
-            outputs = ["prob", "exact", "exact-lower", "verdict", "crit-value", "power-result",
-                       "power-n-needed"]
+            outputs = ["prob", "exact", "exact-lower", "verdict", "crit-value", "test-statistic",
+                       "test-p", "test-verdict", "power-result", "power-n-needed"]
             self.assertEqual([self.text(o) for o in outputs], ["loading…"] * len(outputs))
             self.assertFalse(self.field("help").is_enabled())
             self.driver.execute_script("window.testReleaseModule()")
@@ -1019,6 +1033,418 @@ class Budget(PageTest):
             f"(budget 100 ms)")
 
 
+# The tests from counts. Their expected values come from the module's
+# reference table (exact fractions and mpmath), by (region, description).
+REFERENCE = {(case["region"], case["description"]): case for case in read_cases()}
+SMALL = REFERENCE["small tables", "2×2"]  # 12 5 / 7 9
+# Relative: the page shows what the module gives, and on these cases that
+# is within 2.3e-16 of the reference (the statistics, p, effect sizes,
+# steps and Fisher's p alike).
+CLOSE = 1e-15
+# A p below the doubles is written from its logarithm with six significant
+# digits, so its log10 is known to about 2.2e-6.
+LOG10_DIGITS = 2.5e-6
+COUNTS_SCREENSHOT = "\tagree\tunsure\tdisagree\nurban\t42\t18\t25\nsuburb\t35\t22\t17\nrural\t18\t14\t30"
+
+
+def spreadsheet(case, row_labels=None, col_labels=None, separator="\t"):
+    """The reference case's counts as a spreadsheet's rows, with labels."""
+    rows = [case["counts"][i * case["cols"]:(i + 1) * case["cols"]] for i in range(case["rows"])]
+    lines = [separator.join(f"{x:.17g}" for x in row) for row in rows]
+    if row_labels:
+        lines = [f"{label}{separator}{line}" for label, line in zip(row_labels, lines)]
+    if col_labels:
+        lines.insert(0, separator.join(([""] if row_labels else []) + col_labels))
+    return "\n".join(lines)
+
+
+class CountsTest(PageTest):
+    OUTPUTS = ["test-statistic", "test-df", "test-p", "test-effect", "test-fisher"]
+
+    def enter(self, counts, kind="independence", shares="", alpha="0.05"):
+        self.driver.execute_script("document.getElementById('test-kind').value = arguments[0]",
+                                   kind)
+        self.paste(shares=shares, test_alpha=alpha, counts=counts)
+
+    def assert_close(self, element_id, want, tolerance, case):
+        got = float(self.data_value(element_id))
+        self.assertLessEqual(abs(got - want), tolerance * abs(want),
+                             f"{case}: {element_id} holds {got!r}, not {want!r}")
+
+    def assert_result(self, test, case, description, effect="cramers_v"):
+        """The statistic, d.f., p and effect size against the reference's."""
+        statistic, df, p, _ = case[test]
+        self.assert_close("test-statistic", statistic, CLOSE, description)
+        self.assertEqual(float(self.data_value("test-df")), df, description)
+        self.assert_close("test-p", p, CLOSE, description)
+        self.assert_close("test-effect", case[effect][0], CLOSE, description)
+
+    def steps(self):
+        """The steps table: its header and row labels, and each cell's
+        expected count and adjusted residual (data-value)."""
+        return self.driver.execute_script("""
+            const table = document.getElementById('test-steps');
+            return [[...table.querySelectorAll('th')].map((th) => th.textContent),
+                    [...table.querySelectorAll('td span')].map((s) => Number(s.dataset.value))];""")
+
+    def assert_steps(self, case, labels, description):
+        shown_labels, numbers = self.steps()
+        self.assertEqual(shown_labels, labels, description)
+        for name, shown in [("expected", numbers[0::2]), ("adjusted_residuals", numbers[1::2])]:
+            want = case["expected"][name]
+            self.assertEqual(len(shown), len(want), f"{description}: {name}")
+            for k, (got, expected) in enumerate(zip(shown, want)):
+                self.assertLessEqual(abs(got - expected), CLOSE * abs(expected),
+                                     f"{description}: {name} of cell {k}: {got!r}")
+
+
+class CountsFromSpreadsheets(CountsTest):
+    def test_pasted_rows_with_a_header_and_labels(self):
+        case = REFERENCE["small tables", "3×4"]
+        text = spreadsheet(case, ["north", "east", "south"], ["spring", "summer", "autumn",
+                                                              "winter"])
+        # As a spreadsheet copies them: a line end after the last row, and
+        # Windows line ends.
+        self.enter(text.replace("\n", "\r\n") + "\r\n")
+        self.assert_result("pearson_independence", case["expected"], "3×4")
+        self.assertEqual(self.text("test-apa"), "χ²(6, N = 240) = 47.18, p < .001")
+        self.assert_steps(case, ["spring", "summer", "autumn", "winter", "north", "east",
+                                 "south"], "3×4")
+
+    def test_the_same_table_in_every_form(self):
+        # (text, labels in the steps): the reference's 12 5 / 7 9.
+        forms = [
+            ("12 5\n7 9", []),
+            ("  12   5 \n\n 7 9  \n", []),
+            ("12,5\n7,9", []),
+            ("12, 5\n7, 9", []),
+            ("12;5\n7;9", []),
+            ("12\t5\t\n7\t9\t", []),
+            ("yes\tno\n12\t5\n7\t9", ["yes", "no"]),
+            ("men 12 5\nwomen 7 9", ["men", "women"]),
+            ("sex;yes;no\nmen;12;5\nwomen;7;9", ["yes", "no", "men", "women"]),
+            ('"sex","yes","no"\n"men",12,5\n"women","7","9"', ["yes", "no", "men", "women"]),
+            ("\tyes, of course\tno\nmen\t12\t5\nwomen\t7\t9", ["yes, of course", "no", "men",
+                                                            "women"]),
+        ]
+        for text, labels in forms:
+            self.enter(text)
+            self.assert_result("pearson_independence", SMALL["expected"], repr(text))
+            self.assertEqual(self.steps()[0], labels, repr(text))
+            self.assertTrue(self.field("counts-reason").get_attribute("hidden"), repr(text))
+
+    def test_the_largest_table(self):
+        # 100 × 100 counts of about 1e12: the module's memory holds them and
+        # their steps; the page shows no steps for so large a table.
+        case = REFERENCE["large tables",
+                         "100×100 near independence, counts about 1e12, N beyond 2^53"]
+        self.enter(spreadsheet(case))
+        self.assert_result("pearson_independence", case["expected"], "100×100")
+        self.assertFalse(self.field("test-steps").is_displayed())
+
+    def test_semicolons_take_decimal_commas(self):
+        # A point marks decimals, except where semicolons separate the cells.
+        case = REFERENCE["non-integer counts", "2×2 of binary fractions"]
+        for text in ["1.5 2.25\n3.125 0.5", "1,5;2,25\n3,125;0,5", "1,5 ; 2,25\n3,125 ; 0,5"]:
+            self.enter(text)
+            self.assert_result("pearson_independence", case["expected"], repr(text))
+            self.assertEqual(self.text("test-fisher"), "for whole counts only", repr(text))
+            self.assertIsNone(self.data_value("test-fisher"), repr(text))
+        fit = REFERENCE["goodness of fit", "shares as decimals"]
+        self.enter("52;28;120", "goodness-of-fit", "0,3;0,1;0,6")
+        self.assert_result("pearson_goodness_of_fit", fit["expected"], "shares", "cohens_w")
+
+
+class CountsTests(CountsTest):
+    def test_yates_and_fisher_on_a_2x2_table(self):
+        self.enter(spreadsheet(SMALL))
+        self.assert_close("test-fisher", SMALL["expected"]["fisher_exact_2x2"][0], CLOSE,
+                          "Fisher")
+        self.assertEqual(self.text("test-apa"), "χ²(1, N = 33) = 2.43, p = .119")
+        self.field("yates").click()
+        self.assert_close("test-statistic", SMALL["expected"]["pearson_independence_yates"][0],
+                          CLOSE, "Yates")
+        self.assert_close("test-p", SMALL["expected"]["pearson_independence_yates"][2],
+                          CLOSE, "Yates")
+        # Cramér's V stays that of the uncorrected X².
+        self.assert_close("test-effect", SMALL["expected"]["cramers_v"][0], CLOSE,
+                          "Yates")
+        self.assertEqual(self.text("test-apa"), "χ²(1, N = 33) = 1.46, p = .228")
+        # On a larger table the correction does not apply.
+        case = REFERENCE["small tables", "3×4"]
+        self.enter(spreadsheet(case))
+        self.assert_result("pearson_independence", case["expected"], "3×4 with Yates")
+        self.assertEqual(self.text("test-fisher"), "for 2×2 tables only")
+        self.assertFalse(self.field("test-fisher").is_displayed())
+
+    def test_goodness_of_fit_in_a_row_or_a_column(self):
+        mendel = REFERENCE["goodness of fit", "9:3:3:1"]
+        die = REFERENCE["goodness of fit", "a die, equal shares"]
+        empty = REFERENCE["goodness of fit", "a category with none observed"]
+        # (case, text, shares, labels, APA line)
+        cases = [
+            (mendel, "round yellow\tround green\twrinkled yellow\twrinkled green\n"
+                     "315\t108\t101\t32", "9:3:3:1",
+             ["round yellow", "round green", "wrinkled yellow", "wrinkled green"],
+             "χ²(3, N = 556) = 0.47, p = .925"),
+            (mendel, "315\n108\n101\n32", "0.5625, 0.1875, 0.1875, 0.0625", [],
+             "χ²(3, N = 556) = 0.47, p = .925"),
+            (die, "face\tcount\none\t16\ntwo\t18\nthree\t16\nfour\t14\nfive\t12\nsix\t24", "",
+             ["count", "one", "two", "three", "four", "five", "six"],
+             "χ²(5, N = 100) = 5.12, p = .401"),
+            (empty, "0 10 20", "1 1 2", [], "χ²(2, N = 30) = 10.00, p = .007"),
+        ]
+        for case, text, shares, labels, apa in cases:
+            description = f"{text!r} with shares {shares!r}"
+            self.enter(text, "goodness-of-fit", shares)
+            self.assert_result("pearson_goodness_of_fit", case["expected"], description,
+                               "cohens_w")
+            self.assertEqual(self.text("test-apa"), apa, description)
+            self.assertEqual(self.text("test-effect-label"), "Cohen's w")
+            self.assertFalse(self.field("test-fisher").is_displayed(), description)
+            self.assertFalse(self.field("yates").is_displayed(), description)
+            if "adjusted_residuals" in case["expected"]:
+                self.assert_steps(case, labels, description)
+        # A kind chosen by hand takes effect at once.
+        Select(self.field("test-kind")).select_by_value("independence")
+        self.assertEqual(self.text("test-effect-label"), "Cramér's V")
+        self.assertTrue(self.field("counts-reason").is_displayed())
+
+    def test_p_below_the_doubles_is_held_from_its_logarithm(self):
+        for kind, case, text in [
+            ("independence", REFERENCE["p below 1e-300", "2×2 diagonal of 1000: p near 1e-437"],
+             "1000 0\n0 1000"),
+            ("goodness-of-fit", REFERENCE["goodness of fit", "p below 1e-300"], "10000 0"),
+        ]:
+            self.enter(text, kind)
+            log10 = case["expected"]["pearson_independence" if kind == "independence"
+                                     else "pearson_goodness_of_fit"][3] / math.log(10)
+            held = self.data_value("test-p")
+            mantissa, exponent = re.fullmatch(r"(\d\.\d{5})e(-\d+)", held).groups()
+            self.assertAlmostEqual(math.log10(float(mantissa)) + int(exponent), log10,
+                                   delta=LOG10_DIGITS, msg=f"{text!r}: {held}")
+            self.assertEqual(self.text("test-p"), held, text)
+            self.assertTrue(self.text("test-apa").endswith("p < .001"), text)
+            self.assertTrue(self.text("test-verdict").startswith("Significant"), text)
+        # X² beyond the doubles: p is 0 and nothing reads "Infinity".
+        self.enter("5 5", "goodness-of-fit", "1 9.9998886718268301e-321")
+        self.assertEqual([self.text(o) for o in ["test-statistic", "test-p", "test-effect"]],
+                         ["∞", "0", "∞"])
+        self.assertEqual(self.data_value("test-statistic"), "Infinity")
+        self.assertEqual(self.text("test-apa"), "χ²(1, N = 10) = ∞, p < .001")
+        # Fisher's p of the diagonal table lies below the doubles too.
+        self.enter("1000 0\n0 1000")
+        self.assertEqual([self.text("test-fisher"), self.data_value("test-fisher")],
+                         ["below 2.2e-308", "0"])
+
+    def test_the_verdict_follows_alpha(self):
+        self.enter(spreadsheet(SMALL))  # p = 0.119
+        for alpha, verdict in [
+            ("0.2", "Significant at α = 0.2: p < α, so the test rejects the null hypothesis "
+                    "that rows and columns are independent."),
+            ("0.05", "Not significant at α = 0.05: p ≥ α, so the test does not reject the null "
+                     "hypothesis that rows and columns are independent."),
+            ("0,2", "No verdict: α must lie between 0 and 1."),
+        ]:
+            self.paste(test_alpha=alpha)
+            self.assertEqual(self.text("test-verdict"), verdict, f"α {alpha!r}")
+        self.assertEqual(self.text("test-alpha-note"), "read as 0: use a point for decimals")
+        self.assertEqual(self.field("test-alpha").get_attribute("aria-invalid"), "true")
+
+    def test_warnings_for_small_expected_counts(self):
+        # (text, warning): expected counts from the reference.
+        for text, warning in [
+            (spreadsheet(SMALL), None),  # 6.79 at the least
+            ("0 10\n12 5", "1 of 4 expected counts is below 5 (the least 4.44), where the "
+                           "chi-square p can be far off: Fisher's exact test is the safer choice."),
+            (spreadsheet(REFERENCE["sparse tables with zeros", "4×5 with many zeros"]),
+             "All 20 expected counts are below 5 (the least 0.16), where the chi-square p can be "
+             "far off."),
+        ]:
+            self.enter(text)
+            shown = self.field("test-warning")
+            self.assertEqual(shown.text if shown.is_displayed() else None, warning, repr(text))
+
+
+class CountsReasons(CountsTest):
+    # (counts, kind, shares, reason, the field in fault)
+    CASES = [
+        ("", "independence", "", "no counts yet: type or paste them, one table row per line",
+         "counts"),
+        ("\tyes\tno\n", "independence", "", "no counts yet below the header row", "counts"),
+        ("12 5\n7", "independence", "", "row 2 has 1 cell where row 1 has 2", "counts"),
+        ("12 5\n\n7 x", "independence", "", 'row 3, cell 2: "x" is not a number', "counts"),
+        ("12\t\t5\n7\t9\t1", "independence", "", "row 1, cell 2 is empty", "counts"),
+        ("a\t12\t-5\nb\t7\t9", "independence", "", 'row 1, cell 3: "-5" is negative', "counts"),
+        ("12 1e400\n7 9", "independence", "", 'row 1, cell 2: "1e400" is too large for a double',
+         "counts"),
+        ("12\t1,5\n7\t9", "independence", "",
+         'row 1, cell 2: "1,5" has a comma: use a point for decimals, and no thousands '
+         "separators (or semicolons between the cells, and a comma for decimals)", "counts"),
+        ("12\t1,000\n7\t9", "independence", "",
+         'row 1, cell 2: "1,000" has a comma: use a point for decimals, and no thousands '
+         "separators (or semicolons between the cells, and a comma for decimals)", "counts"),
+        ("12;1.5\n7;9", "independence", "",
+         'row 1, cell 2: "1.5" has a point: with semicolons between the cells, use a comma for '
+         "decimals, and no thousands separators", "counts"),
+        ("a\tb\tc\n1\t2\n3\t4", "independence", "",
+         "the header, row 1, has 3 labels for 2 cells in a row", "counts"),
+        ("12 5 3", "independence", "", "a test of independence needs at least 2 rows and 2 "
+         "columns of counts; this table has 1 row and 3 columns", "counts"),
+        ("0 0\n7 9", "independence", "", "row 1 has no counts: every cell is 0", "counts"),
+        ("\tA\tB\nx\t0\t5\ny\t0\t9", "independence", "",
+         "column 2 has no counts: every cell is 0", "counts"),
+        ("1 2\n3 4", "goodness-of-fit", "", "a test of goodness of fit takes one row or one "
+         "column of counts; this table has 2 rows and 2 columns", "counts"),
+        ("5", "goodness-of-fit", "", "a test of goodness of fit needs at least 2 categories",
+         "counts"),
+        ("0 0 0", "goodness-of-fit", "", "the counts add up to 0", "counts"),
+        ("10 20 30", "goodness-of-fit", "1 2", "2 expected shares for 3 categories", "shares"),
+        ("10 20 30", "goodness-of-fit", "1 0 2", 'share 2: "0" is not above 0', "shares"),
+        ("10 20 30", "goodness-of-fit", "1:x:2", 'share 2: "x" is not a number', "shares"),
+        ("\n".join(" ".join(["1"] * 100) for _ in range(101)), "independence", "",
+         "the table has 10100 cells; the page tests up to 10000 (100 × 100)", "counts"),
+    ]
+
+    def test_an_invalid_table_gives_its_reason_and_no_number(self):
+        for counts, kind, shares, reason, faulty in self.CASES:
+            case = f"{counts[:40]!r} ({kind}, shares {shares!r})"
+            self.enter(counts, kind, shares)
+            shown = self.field("counts-reason")
+            self.assertTrue(shown.is_displayed(), case)
+            self.assertEqual([shown.text, shown.get_attribute("role")],
+                             [f"No test: {reason}.", "alert"], case)
+            self.assertEqual([self.text(o) for o in self.OUTPUTS + ["test-apa", "test-verdict"]],
+                             ["—"] * 6 + [""], case)
+            self.assertEqual([self.data_value(o) for o in self.OUTPUTS], [None] * 5, case)
+            self.assertFalse(self.field("test-steps").is_displayed(), case)
+            invalid = self.driver.execute_script(
+                "return [...document.querySelectorAll('#counts-panel [aria-invalid=\"true\"]')]"
+                ".map((e) => e.id)")
+            self.assertEqual(invalid, [faulty], case)
+
+        self.enter(spreadsheet(SMALL))
+        self.assertFalse(self.field("counts-reason").is_displayed())
+        self.assertIsNone(self.field("counts").get_attribute("aria-invalid"))
+
+
+class CountsAddress(CountsTest):
+    def test_the_address_keeps_the_table_and_the_choices(self):
+        case = REFERENCE["small tables", "5×5"]
+        text = spreadsheet(case, list("ABCDE"), ["v", "w", "x", "y", "z"])
+        self.enter(text, alpha="0.01")
+        self.field("yates").click()
+        WebDriverWait(self.driver, WAIT).until(lambda d: "yates=on" in d.current_url)
+        address = self.driver.current_url
+        page.figures.append(f"address of a 5×5 table with labels: {len(address)} characters")
+        open_page(self.driver)
+        self.driver.get(address)
+        wait_for_module(self.driver)
+        self.assertEqual([self.text("counts"), self.text("test-alpha")], [text, "0.01"])
+        self.assertTrue(self.field("yates").is_selected())
+        self.assert_result("pearson_independence", case["expected"], "5×5 from the address")
+
+        # Goodness of fit, with its shares; the page's own first table and
+        # choices are left out.
+        self.enter("315 108 101 32", "goodness-of-fit", "9:3:3:1")
+        WebDriverWait(self.driver, WAIT).until(lambda d: "shares=" in d.current_url)
+        address = self.driver.current_url
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(address).query)
+        self.assertEqual(query["shares"], ["9:3:3:1"])
+        self.assertNotIn("test-alpha", query)
+        self.driver.get(address)
+        wait_for_module(self.driver)
+        self.assertEqual([self.field("test-kind").get_attribute("value"), self.text("counts"),
+                          self.text("shares")], ["goodness-of-fit", "315 108 101 32", "9:3:3:1"])
+        self.assert_result("pearson_goodness_of_fit",
+                           REFERENCE["goodness of fit", "9:3:3:1"]["expected"], "fit", "cohens_w")
+        open_page(self.driver, "?test-kind=nonsense")
+        self.assertEqual(self.field("test-kind").get_attribute("value"), "independence")
+
+    def test_a_table_too_long_for_the_address_is_left_out(self):
+        # 30 × 30 counts of about 1e12: an address no server need accept.
+        case = REFERENCE["p below 1e-300", "30×30 of counts up to 1e12"]
+        self.enter(spreadsheet(case), alpha="0.01")
+        WebDriverWait(self.driver, WAIT).until(lambda d: "test-alpha=0.01" in d.current_url)
+        self.assertNotIn("counts=", self.driver.current_url)
+        self.assertTrue(self.field("counts-unaddressed").is_displayed())
+        self.enter("12 5\n7 9")
+        WebDriverWait(self.driver, WAIT).until(lambda d: "counts=" in d.current_url)
+        self.assertFalse(self.field("counts-unaddressed").is_displayed())
+
+
+class CountsLooks(CountsTest):
+    def test_names_keyboard_and_live_regions(self):
+        ids = ["test-kind", "counts", "yates", "test-alpha", "test-statistic", "test-df",
+               "test-p", "test-effect", "test-fisher", "test-apa"]
+        names = [self.field(i).accessible_name for i in ids]
+        self.assertNotIn("", names, names)
+        self.assertEqual(len(set(names)), len(names), names)
+        self.assertEqual(self.field("test-alpha").get_attribute("inputmode"), "decimal")
+        # Tab leaves the calculator's fields for this panel's, in order (a
+        # table's tabs come by pasting).
+        self.field("crit-df").click()
+        reached = []
+        for _ in range(4):
+            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+            reached.append(self.driver.switch_to.active_element.get_attribute("id"))
+        self.assertEqual(reached, ["test-kind", "counts", "yates", "test-alpha"])
+        # Only the reason of an invalid table speaks up, as an alert.
+        self.enter("12 5\n7 x")
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        live = []
+        for node in tree["nodes"]:
+            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            if properties.get("live", "off") != "off":
+                live.append((node["role"]["value"], node.get("name", {}).get("value")))
+        self.assertEqual(sorted(live), [("alert", ""), ("status", "prob")])
+
+    def test_a_10x10_table_fits_the_width_and_follows_each_keystroke(self):
+        case = REFERENCE["huge counts near independence",
+                         "10×10 exactly independent, counts up to 1e12"]
+        # Blanks between the cells: a tab typed would leave the field.
+        lines = spreadsheet(case, [f"r{i}" for i in range(10)], [f"c{j}" for j in range(10)],
+                            " ").split("\n")
+        self.enter("\n".join(lines[:-1]) + "\n")
+        overflow = self.driver.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+        self.assertLessEqual(overflow, 0, "the page scrolls sideways")
+        # The last row typed key by key; each update timed from the test's
+        # side, with the layout that follows it.
+        self.driver.execute_script("""
+            window.testUpdates = [];
+            window.addEventListener('input', () => { window.testBegan = performance.now(); }, true);
+            window.addEventListener('input', () => {
+              const handled = performance.now();
+              document.body.offsetHeight;  // the layout of what the handlers changed
+              window.testUpdates.push([handled - window.testBegan,
+                                       performance.now() - window.testBegan]);
+            });""")
+        field = self.field("counts")
+        self.driver.execute_script("arguments[0].setSelectionRange(1e6, 1e6)", field)
+        for key in lines[-1]:
+            field.send_keys(key)
+        self.assertEqual(self.text("counts"), "\n".join(lines))
+        durations = self.driver.execute_script("return window.testUpdates")
+        self.assertEqual(len(durations), len(lines[-1]))
+        self.assertLess(max(total for _, total in durations), HANG * 1000)
+        self.assert_result("pearson_independence", case["expected"], "10×10")
+        self.assertEqual(len(self.steps()[1]), 200)
+        page.figures.append(
+            f"update per keystroke in a 10×10 table ({self.WIDTH} px): handlers "
+            f"{summary([h for h, _ in durations])}; with layout "
+            f"{summary([t for _, t in durations])} over {len(durations)} keystrokes "
+            f"(budget 5 ms)")
+        overflow = self.driver.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+        self.assertLessEqual(overflow, 0, "the page scrolls sideways")
+
+
+class CountsLooksAtPhoneWidth(CountsLooks):
+    WIDTH = NARROW
+
+
+
 def summary(durations):
     ninety_fifth = statistics.quantiles(durations, n=20)[-1]
     return (f"median {statistics.median(durations):.2f} ms, 95th percentile "
@@ -1033,6 +1459,7 @@ def main():
     parser.add_argument("--table", required=True)
     parser.add_argument("--screenshot")
     parser.add_argument("--power-screenshot")
+    parser.add_argument("--counts-screenshot")
     ARGS, rest = parser.parse_known_args()
     result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
     failed = len(result.failures) + len(result.errors)
