@@ -105,15 +105,19 @@ DoubleDouble pearson_statistic(const Table& t, bool yates) {
     return sum;
 }
 
-// Σ [O ln(O/E) − (O − E)] in doubles, from the exact O − E, unscaled.
-double deviance_sum_in_doubles(const Table& t) {
+// Σ [O ln(O/E) − (O − E)] in doubles, from the exact O − E, unscaled. The
+// exact differences O·N − R·C, row by row, are kept for the sum in
+// double-double, which would otherwise form them again (a seventh of its time).
+double deviance_sum_in_doubles(const Table& t, std::vector<DoubleDouble>& differences) {
     DoubleDouble sum = {0.0, 0.0};
     const double total = t.total.value.hi;
+    differences.assign(static_cast<std::size_t>(t.rows) * t.cols, DoubleDouble{0.0, 0.0});
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
             if (t.left_out(i, j)) continue;
             const double o = t.count(i, j);
             const DoubleDouble d = detail::product_difference(o, t.total.value, t.row(i), t.col(j));
+            differences[static_cast<std::size_t>(i) * t.cols + j] = d;
             detail::add_term(
                 sum, {detail::deviance_in_doubles(o, total, t.row(i).hi, t.col(j).hi, d.hi / total),
                       0.0});
@@ -123,11 +127,15 @@ double deviance_sum_in_doubles(const Table& t) {
 }
 
 // The same in double-double.
-DoubleDouble deviance_sum(const Table& t) {
+DoubleDouble deviance_sum(const Table& t, const std::vector<DoubleDouble>& differences) {
     DoubleDouble sum = {0.0, 0.0};
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
-            if (!t.left_out(i, j)) detail::add_term(sum, detail::deviance_term(t.cell(i, j)));
+            if (t.left_out(i, j)) continue;
+            const detail::Cell cell =
+                detail::make_cell(t.count(i, j), t.total, t.row_sums[i], t.col_sums[j],
+                                  differences[static_cast<std::size_t>(i) * t.cols + j]);
+            detail::add_term(sum, detail::deviance_term(cell));
         }
     }
     return t.unscaled(sum);
@@ -150,8 +158,9 @@ TestResult g_independence(const std::vector<double>& counts, int rows, int cols)
     return detail::run_test<TestResult>([&](TestResult& result) {
         Table t;
         if (!make_table(counts, rows, cols, t)) return false;
-        result = detail::g_test(deviance_sum_in_doubles(t), degrees_of_freedom(t),
-                                [&t] { return deviance_sum(t); });
+        std::vector<DoubleDouble> differences;
+        result = detail::g_test(deviance_sum_in_doubles(t, differences), degrees_of_freedom(t),
+                                [&] { return deviance_sum(t, differences); });
         return true;
     });
 }

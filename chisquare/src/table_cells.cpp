@@ -21,6 +21,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // above. At 0.25 the logarithm's term x ln(x/m) is at most 4.6 times the
 // deviance, so its rounding costs at most that factor.
 const double kSeriesLimit = 0.25;
+// Below it the series' part beyond its first term needs no double-double.
+const double kSmallRatio = 1e-3;
 // The exponent beyond which counts are scaled: with the largest count below
 // 2^200, sums of up to 2^31 counts stay below 2^231, and the squares of the
 // products that X² divides, (O·N − R·C)², below 2^926.
@@ -58,13 +60,18 @@ DoubleDouble divided(DoubleDouble x, const Divisor& d) noexcept {
 }
 
 Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c) noexcept {
+    return make_cell(observed, a, b, c, product_difference(observed, a.value, b.value, c.value));
+}
+
+Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c,
+               DoubleDouble difference) noexcept {
     Cell cell;
     cell.observed = observed;
     cell.a = a;
     cell.b = b;
     cell.c = c;
     cell.expected = divided(b.value * c.value, a);
-    cell.difference = product_difference(observed, a.value, b.value, c.value);
+    cell.difference = difference;
     cell.deviation = divided(cell.difference, a);
     return cell;
 }
@@ -120,7 +127,12 @@ DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
     if (std::fabs(v.hi) < kSeriesLimit) {
         // x ln(x/m) = 2x atanh(v), and 2xv − d = d·v: so the deviance is
         // d·v + 2x (atanh(v) − v), two terms of one sign, no cancellation.
-        return d * v + atanh_excess_dd(v) * (2.0 * x);
+        // The second is at most 2|v|/3 of the first: below kSmallRatio its
+        // rounding in doubles stays below 1e-19 of the term.
+        const DoubleDouble excess = std::fabs(v.hi) < kSmallRatio
+                                        ? DoubleDouble{2.0 * x * atanh_excess(v.hi), 0.0}
+                                        : atanh_excess_dd(v) * (2.0 * x);
+        return d * v + excess;
     }
     const double q = x / m.hi;
     const DoubleDouble log_ratio =

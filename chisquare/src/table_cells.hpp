@@ -45,6 +45,9 @@ struct Cell {
 };
 
 Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c) noexcept;
+// The same with its difference O·a − b·c known already.
+Cell make_cell(double observed, const Divisor& a, const Divisor& b, const Divisor& c,
+               DoubleDouble difference) noexcept;
 
 // O·a − b·c rounded to double-double with a relative error below 2^-104,
 // however far the products cancel.
