@@ -1,11 +1,13 @@
 // Fuzzes the tests from counts with small tables of arbitrary doubles and
 // checks the invariants that hold whatever the accuracy:
-//   - invalid input gives NaN in every field, valid input never does;
+//   - invalid input gives NaN in every field, valid input never does, unless
+//     its counts spread beyond what doubles can hold at once;
 //   - the statistic is at least 0, p lies in [0, 1], ln p at or below 0 and
 //     in step with p, V in [0, 1], w at least 0;
 //   - Yates' correction never raises X², only shrinking each |O − E|;
 //   - a table and its transpose give the same statistics and Fisher's p,
-//     though their sums run in another order (to 1e-13).
+//     though their sums run in another order (to 1e-13), where the sums are
+//     exact.
 // Fisher's counts stay below 2^32, where a call takes milliseconds: its time
 // grows with √N, to seconds near 2^53.
 #include <cfloat>
@@ -40,6 +42,36 @@ double Count(FuzzInput& in) {
 
 bool IsCount(double x) {
     return x >= 0 && x <= DBL_MAX;
+}
+
+// How many powers of two lie between the largest and the least of the values
+// above 0. A table spread over more than kAlwaysLost cannot be held in doubles
+// and gives NaN; one within kAlwaysKept never does; between, either.
+const int kAlwaysKept = 1100;
+const int kAlwaysLost = 1280;
+
+int Spread(const std::vector<double>& values) {
+    double least = HUGE_VAL, largest = 0;
+    for (const double v : values) {
+        if (v > 0 && v <= DBL_MAX) {
+            least = std::fmin(least, v);
+            largest = std::fmax(largest, v);
+        }
+    }
+    return largest > 0 ? std::ilogb(largest) - std::ilogb(least) : 0;
+}
+
+// Up to this spread, the row, column and grand sums of up to 25 counts are
+// exact in double-double (49 + 53 bits, and 5 for the sum): there the
+// statistics are the exact values rounded, whatever the order of the sums.
+// Beyond, the sums' rounding may limit O − E, in different ways for a table
+// and its transpose.
+const int kExactSums = 49;
+
+// Whether a test of values so spread gives numbers, given that it did or not.
+bool KeptAtSpread(const std::vector<double>& values, bool gave_numbers) {
+    const int spread = Spread(values);
+    return spread <= kAlwaysKept || (spread < kAlwaysLost && gave_numbers);
 }
 
 void ExpectResult(const ChiSquare::TestResult& r, bool valid, double df) {
@@ -86,6 +118,7 @@ void FuzzIndependence(FuzzInput& in) {
 
     const double df = (rows - 1.0) * (cols - 1.0);
     const ChiSquare::TestResult x2 = ChiSquare::pearson_independence(counts, rows, cols);
+    valid = valid && KeptAtSpread(counts, !std::isnan(x2.statistic));
     const ChiSquare::TestResult yates = ChiSquare::pearson_independence(counts, rows, cols, true);
     const ChiSquare::TestResult g = ChiSquare::g_independence(counts, rows, cols);
     const double v = ChiSquare::cramers_v(counts, rows, cols);
@@ -99,6 +132,7 @@ void FuzzIndependence(FuzzInput& in) {
     Expect(yates.statistic <= x2.statistic, "Yates' correction raises X²", yates.statistic);
     Expect(v >= 0 && v <= 1, "V outside [0, 1]", v);
 
+    if (Spread(counts) > kExactSums) return;
     std::vector<double> transposed(counts.size());
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) transposed[j * rows + i] = counts[i * cols + j];
@@ -128,7 +162,10 @@ void FuzzGoodnessOfFit(FuzzInput& in) {
     valid = valid && any;
 
     const double df = categories - 1.0;
-    ExpectResult(ChiSquare::pearson_goodness_of_fit(observed, shares), valid, df);
+    const ChiSquare::TestResult x2 = ChiSquare::pearson_goodness_of_fit(observed, shares);
+    const bool gave_numbers = !std::isnan(x2.statistic);
+    valid = valid && KeptAtSpread(observed, gave_numbers) && KeptAtSpread(shares, gave_numbers);
+    ExpectResult(x2, valid, df);
     ExpectResult(ChiSquare::g_goodness_of_fit(observed, shares), valid, df);
     const double w = ChiSquare::cohens_w(observed, shares);
     Expect(valid ? w >= 0 : std::isnan(w), "w below 0, or NaN for valid input", w);

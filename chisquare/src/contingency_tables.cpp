@@ -16,9 +16,7 @@ using detail::Cell;
 using detail::DoubleDouble;
 
 // A valid table: its counts times scale, and their row sums, column sums and
-// total in double-double. A row or column whose counts all underflow when
-// scaled (more than some 2^1000 below the largest) has a sum of 0, and its
-// cells, whose terms lie below the least double, are left out.
+// total in double-double, every sum above 0.
 struct Table {
     int rows = 0, cols = 0;
     double scale = 1.0;
@@ -30,7 +28,6 @@ struct Table {
     double count(int i, int j) const { return counts[static_cast<std::size_t>(i) * cols + j]; }
     DoubleDouble row(int i) const { return row_sums[i].value; }
     DoubleDouble col(int j) const { return col_sums[j].value; }
-    bool left_out(int i, int j) const { return row(i).hi == 0.0 || col(j).hi == 0.0; }
     Cell cell(int i, int j) const {
         return detail::make_cell(count(i, j), total, row_sums[i], col_sums[j]);
     }
@@ -54,10 +51,10 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
     t.counts = counts.data();
     if (t.scale != 1.0) {
         t.scaled_counts = counts;
-        for (double& v : t.scaled_counts) v *= t.scale;
+        if (!detail::scale_values(t.scaled_counts, t.scale)) return false;
         t.counts = t.scaled_counts.data();
     }
-    // Every row and column needs a count above 0 (before scaling).
+    // Every row and column needs a count above 0.
     std::vector<bool> row_used(rows), col_used(cols);
     std::vector<DoubleDouble> row_sums(rows), col_sums(cols);
     for (int i = 0; i < rows; ++i) {
@@ -91,7 +88,6 @@ DoubleDouble pearson_statistic(const Table& t, bool yates) {
     const double correction = t.yates_correction(yates);
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
-            if (t.left_out(i, j)) continue;
             if (correction != 0.0) {
                 detail::add_term(sum, detail::pearson_term(t.cell(i, j), correction));
                 continue;
@@ -114,7 +110,6 @@ double deviance_sum_in_doubles(const Table& t, std::vector<DoubleDouble>& differ
     differences.assign(static_cast<std::size_t>(t.rows) * t.cols, DoubleDouble{0.0, 0.0});
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
-            if (t.left_out(i, j)) continue;
             const double o = t.count(i, j);
             const DoubleDouble d = detail::product_difference(o, t.total.value, t.row(i), t.col(j));
             differences[static_cast<std::size_t>(i) * t.cols + j] = d;
@@ -131,7 +126,6 @@ DoubleDouble deviance_sum(const Table& t, const std::vector<DoubleDouble>& diffe
     DoubleDouble sum = {0.0, 0.0};
     for (int i = 0; i < t.rows; ++i) {
         for (int j = 0; j < t.cols; ++j) {
-            if (t.left_out(i, j)) continue;
             const detail::Cell cell =
                 detail::make_cell(t.count(i, j), t.total, t.row_sums[i], t.col_sums[j],
                                   differences[static_cast<std::size_t>(i) * t.cols + j]);
@@ -187,7 +181,6 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
             const std::size_t index = static_cast<std::size_t>(i) * cols + j;
-            if (t.left_out(i, j)) continue;  // 0 in every step
             const Cell cell = t.cell(i, j);
             steps.expected[index] = cell.expected.hi / t.scale;
             steps.contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;

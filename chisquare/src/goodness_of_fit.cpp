@@ -41,8 +41,8 @@ bool for_each_category(const std::vector<double>& observed, const std::vector<do
     const double share_scale = detail::range_scale(shares);
     std::vector<double> counts = observed;
     std::vector<double> weights = shares;
-    for (double& v : counts) v *= t.scale;
-    for (double& v : weights) v *= share_scale;
+    if (!detail::scale_values(counts, t.scale) || !detail::scale_values(weights, share_scale))
+        return false;
     t.observed = detail::exact_total(counts);
     t.shares = detail::exact_total(weights);
     if (t.observed.hi == 0.0) return false;

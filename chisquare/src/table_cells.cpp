@@ -23,10 +23,15 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kSeriesLimit = 0.25;
 // Below it the series' part beyond its first term needs no double-double.
 const double kSmallRatio = 1e-3;
-// The exponent beyond which counts are scaled: with the largest count below
-// 2^200, sums of up to 2^31 counts stay below 2^231, and the squares of the
-// products that X² divides, (O·N − R·C)², below 2^926.
-const int kScaleLimit = 200;
+// The largest count is scaled to about 2^kTargetExponent unless its exponent
+// lies in [kLowestExponent, kHighestExponent] already. Below 2^200, sums of
+// up to 2^31 counts stay below 2^231 and the products of two sums below
+// 2^462. From 2^60 up, its product with any count, down to the least
+// subnormal, is a normal double: the product O·N of a count far below the
+// others keeps its digits, where it is all of O − E.
+const int kLowestExponent = 60;
+const int kHighestExponent = 200;
+const int kTargetExponent = 100;
 
 // The deviance is never below 0; rounding near 0 must not make it so.
 DoubleDouble at_least_zero(DoubleDouble x) noexcept {
@@ -96,6 +101,9 @@ DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divis
 
 DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
     if (correction == 0.0) return squared_over(cell.difference, cell.a, cell.b, cell.c);
+    // Where the correction is plainly more than |O − E| it takes all of it;
+    // its product with N, below, could overflow for counts scaled far up.
+    if (correction > 2.0 * std::fabs(cell.deviation.hi)) return {0.0, 0.0};
     // (|O − E| − correction)·a = |O·a − b·c| − correction·a, exactly; at or
     // below 0 the correction takes all of |O − E|.
     ExactSum reduced;
@@ -174,10 +182,21 @@ double range_scale(const std::vector<double>& values) noexcept {
     if (largest == 0.0) return 1.0;
     int exponent = 0;
     std::frexp(largest, &exponent);
-    if (exponent >= -kScaleLimit && exponent <= kScaleLimit) return 1.0;
-    // The scale itself must be a normal double: a subnormal largest count
-    // lands at 2^-52 or above, the largest double at 4.
-    return std::ldexp(1.0, std::clamp(-2 * (exponent / 2), -1022, 1022));
+    if (exponent >= kLowestExponent && exponent <= kHighestExponent) return 1.0;
+    // An even power of two, so that the steps can take its square root; a
+    // normal double itself, so that its reciprocal is one too.
+    const int shift = kTargetExponent - exponent;
+    return std::ldexp(1.0, std::clamp(shift - (shift & 1), -1022, 1022));
+}
+
+bool scale_values(std::vector<double>& values, double scale) noexcept {
+    bool kept = true;
+    for (double& v : values) {
+        const double scaled = v * scale;
+        kept = kept && (scaled > 0.0 || v == 0.0);
+        v = scaled;
+    }
+    return kept;
 }
 
 TestResult test_result(DoubleDouble statistic, double df) noexcept {

@@ -113,11 +113,17 @@ inline void add_count(DoubleDouble& sum, double x) noexcept {
 // The sum of values by add_count.
 DoubleDouble exact_total(const std::vector<double>& values) noexcept;
 
-// A power of two with an even exponent that brings the largest of values into
-// [2^-200, 2^200], where the products that the statistics form of sums of up
-// to 2^31 of them neither overflow nor underflow; 1 when it lies there
-// already. A statistic of the scaled counts is the statistic times the scale.
+// A power of two with an even exponent that brings the largest of values to
+// about 2^100, where the products that the statistics form of sums of up to
+// 2^31 of them neither overflow nor lose a count far below the others to
+// underflow; 1 when the largest lies between 2^60 and 2^200 already. A
+// statistic of the scaled counts is the statistic times the scale.
 double range_scale(const std::vector<double>& values) noexcept;
+
+// values times scale; false where a value above 0 underflows to 0, which
+// only values spanning more than some 2^1170 can meet: no double arithmetic
+// keeps both ends of such a table.
+bool scale_values(std::vector<double>& values, double scale) noexcept;
 
 // A count that a test accepts: a finite number at or above 0.
 inline bool is_count(double x) noexcept {

@@ -248,11 +248,26 @@ TEST(TableTestsLimits, StatisticBeyondTheLargestDoubleIsInfinite) {
     EXPECT_EQ(r.log_p_value, -kInf);
 }
 
-// Counts more than 2^450 below the largest of their table lose their digits
-// to underflow, but the results stay numbers in their ranges. Fuzz finds:
-// products of sums that overflowed into NaN, a row whose counts underflow
-// when scaled (once taken as a row summing to 0), and a deviance rounded
-// below 0.
+// A count far below the others, alone in its row and column, still makes X²
+// what it is for any table of two unrelated blocks: N. Its product with N is
+// all of O − E; with the largest count at 2^-200 that product once
+// underflowed, and X² came out 0.
+TEST(TableTestsLimits, ACountFarBelowTheOthersKeepsItsBlock) {
+    const struct {
+        int largest, least;
+    } cases[] = {{-200, -900}, {-200, -1050}, {0, -1070}, {512, -500}, {1000, 100}};
+    for (const auto& c : cases) {
+        const double large = std::ldexp(1.0, c.largest), small = std::ldexp(1.0, c.least);
+        const TestResult r = pearson_independence({large, 0, 0, small}, 2, 2);
+        EXPECT_TRUE(Near("statistic", r.statistic, large + small, 2.3e-16))
+            << "counts 2^" << c.largest << " and 2^" << c.least;
+    }
+}
+
+// Counts far below the largest of their table lose digits as subnormal
+// numbers, but the results stay numbers in their ranges. Fuzz finds: products
+// of sums that overflowed into NaN, a deviance rounded below 0, and Yates'
+// correction, scaled with the counts, whose product with N overflowed.
 TEST(TableTestsLimits, CountsFarApartStayNumbers) {
     const struct {
         const char* what;
@@ -263,16 +278,17 @@ TEST(TableTestsLimits, CountsFarApartStayNumbers) {
          4,
          3,
          {2, 11, 10, 4, 25, 30, 5, 18, 15, 2, 0, DBL_MAX}},
-        {"a row that underflows when scaled",
-         3,
-         3,
-         {0x1p51, 0x1.f06d5a4bf631fp511, 4, 4, 4, 23, 0x0.00000000003ffp-1022, 0, 0}},
         {"a deviance near 0", 2, 3, {0x1.bfcp-4, 0x1.40aff0fd77a04p-974, 0x1.bfcp-4, 2e-323, 0, 0}},
+        {"Yates' correction scaled up with subnormal counts",
+         2,
+         2,
+         {0, 0x1.f06b8d720ff03p-976, 0x0.000000000004fp-1022, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const double df = (c.rows - 1.0) * (c.cols - 1.0);
         for (const TestResult& r : {pearson_independence(c.counts, c.rows, c.cols),
+                                    pearson_independence(c.counts, c.rows, c.cols, true),
                                     g_independence(c.counts, c.rows, c.cols)}) {
             EXPECT_GE(r.statistic, 0.0);
             EXPECT_EQ(r.df, df);
@@ -282,6 +298,37 @@ TEST(TableTestsLimits, CountsFarApartStayNumbers) {
         const double v = cramers_v(c.counts, c.rows, c.cols);
         EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
     }
+}
+
+// Counts spread wider than doubles can hold at once (2^512 beside 2^-1064)
+// give NaN. Fuzz finds: a row whose counts underflowed when scaled was taken
+// as a row of zeros, and a count alone in its row and column was lost, which
+// made X² 1e-139 instead of 1.3e154.
+TEST(TableTestsLimits, CountsSpreadBeyondTheDoublesGiveNaN) {
+    const struct {
+        const char* what;
+        int rows, cols;
+        std::vector<double> counts;
+    } cases[] = {
+        {"a row that underflows when scaled",
+         3,
+         3,
+         {0x1p51, 0x1.f06d5a4bf631fp511, 4, 4, 4, 23, 0x0.00000000003ffp-1022, 0, 0}},
+        {"a count alone in its row and column",
+         3,
+         5,
+         {16, 0x1.f06d5a4bf631fp+511, 0x1.cdp+57, 9, 0, 0, 0, 0, 0, 0x1.b3807ce44f31p-864, 0,
+          0x1.84p-6, 0, 0, 0}},
+    };
+    const std::vector<double> nan(4, std::nan(""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectTestResult(pearson_independence(c.counts, c.rows, c.cols), nan);
+        ExpectTestResult(g_independence(c.counts, c.rows, c.cols), nan);
+        EXPECT_TRUE(std::isnan(cramers_v(c.counts, c.rows, c.cols)));
+    }
+    ExpectTestResult(pearson_goodness_of_fit({0x1p512, 0x1p-700}, {1, 1}), nan);
+    ExpectTestResult(pearson_goodness_of_fit({1, 1}, {0x1p512, 0x1p-700}), nan);
 }
 
 // Yates' correction applies to 2×2 tables alone; larger tables ignore the flag.

@@ -28,11 +28,14 @@
 // double-double: for whole numbers up to 2^106, and for other counts unless
 // they span more than some 2^50 in magnitude. Otherwise the sums' rounding,
 // 2^-106 of them, limits O − E where it is that small relative to E.
-// Counts beyond 2^±200 are scaled by a power of two first; a statistic
-// beyond the largest double is +inf, with p = 0 and ln p = -inf. Counts more
-// than about 2^450 (1e135) below the largest of their table can be lost to
-// underflow in the products of sums: the results stay numbers, never NaN,
-// but without the accuracy above.
+// Counts are scaled by a power of two first, which keeps the products of
+// sums clear of overflow and underflow; a statistic beyond the largest
+// double is +inf, with p = 0 and ln p = -inf. Counts more than some 2^1120
+// (1e337) below the largest of their table keep fewer digits, as subnormal
+// numbers when scaled; a table where a count above 0 would be lost to
+// underflow when scaled (its counts spanning more than some 2^1170 to
+// 2^1270) gives NaN in every field: no double arithmetic holds both ends
+// of it.
 #ifndef CHISQUARE_TABLE_TESTS_HPP
 #define CHISQUARE_TABLE_TESTS_HPP
 
