@@ -93,6 +93,12 @@
       stepsPart.hidden = true;
     }
 
+    // How many powers of two the values above 0 span.
+    function spread(values) {
+      const positive = values.filter((v) => v > 0);
+      return Math.log2(Math.max(...positive)) - Math.log2(Math.min(...positive));
+    }
+
     // The table's test, or {fault}.
     function test(table, fit) {
       if (fit) {
@@ -218,9 +224,16 @@
       mark(text, fault);
       mark(shares, false);
       const result = fault ? {fault} : test(table, fit);
-      // A table that passes the checks above is one the module can test;
-      // NaN would be a fault of the page's, said rather than shown.
-      if (!result.fault && Number.isNaN(result.statistic)) result.fault = 'the module cannot test it';
+      // A table that passes the checks above gets NaN from the module only
+      // where its counts, or its shares, lie further apart than doubles can
+      // hold at once (some 2^1170).
+      if (!result.fault && Number.isNaN(result.statistic)) {
+        const weights = fit ? tableText.shares(shares.value) ?? [1] : [1];
+        const sharesApart = spread(weights) > spread(table.counts);
+        result.fault = `the ${sharesApart ? 'shares' : 'counts'} lie too far apart for doubles: ` +
+                       'the largest is some 1e350 times the least above 0, or more';
+        mark(sharesApart ? shares : text, true);
+      }
       if (result.fault) {
         showFault(result.fault);
         return;

@@ -1302,6 +1302,10 @@ class CountsReasons(CountsTest):
         ("10 20 30", "goodness-of-fit", "1 2", "2 expected shares for 3 categories", "shares"),
         ("10 20 30", "goodness-of-fit", "1 0 2", 'share 2: "0" is not above 0', "shares"),
         ("10 20 30", "goodness-of-fit", "1:x:2", 'share 2: "x" is not a number', "shares"),
+        ("1e300 0\n0 1e-300", "independence", "", "the counts lie too far apart for doubles: "
+         "the largest is some 1e350 times the least above 0, or more", "counts"),
+        ("10 20", "goodness-of-fit", "1e300 1e-300", "the shares lie too far apart for doubles: "
+         "the largest is some 1e350 times the least above 0, or more", "shares"),
         ("\n".join(" ".join(["1"] * 100) for _ in range(101)), "independence", "",
          "the table has 10100 cells; the page tests up to 10000 (100 × 100)", "counts"),
     ]
