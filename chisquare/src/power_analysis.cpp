@@ -116,4 +116,15 @@ double chi2_sample_size(double w, double df, double alpha, double power) noexcep
     return 2.0 * mu / w / w;
 }
 
+double chi2_subjects_needed(double w, double df, double alpha, double power) noexcept {
+    const double real = chi2_sample_size(w, df, alpha, power);
+    if (!std::isfinite(real)) return real;
+    // The real n is right to a few units in its last place, so its ceiling
+    // can be one off where it lies that close to a whole number: the powers
+    // at the neighbours decide.
+    const double n = std::ceil(real);
+    if (n > 0.0 && chi2_power(w, n - 1.0, df, alpha) >= power) return n - 1.0;
+    return chi2_power(w, n, df, alpha) >= power ? n : n + 1.0;
+}
+
 }  // namespace ChiSquare

@@ -105,6 +105,26 @@ TEST(NoncentralReference, MediumEffectNeedsEightyEightSubjects) {
     EXPECT_EQ(std::ceil(chi2_sample_size(0.3, 1, 0.05, 0.80)), 88.0);
 }
 
+// The least whole number of subjects whose power reaches the target: with the
+// target set at the power of n subjects, n, and just above it, n + 1. The
+// real sample size lies a few units in its last place above n there (for
+// w = 0.05 and n = 17, 17.000000000000014), so its ceiling alone is one off.
+TEST(PowerAnalysis, SubjectsNeededIsTheLeastWholeNumberThatReachesThePower) {
+    const struct {
+        double w, df, n;
+    } cases[] = {{0.05, 1, 17}, {0.1, 3, 5}, {0.3, 3, 88}, {0.5, 1, 100}, {0.3, 10, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "w = " << c.w << ", df = " << c.df << ", n = " << c.n);
+        const double target = chi2_power(c.w, c.n, c.df, 0.05);
+        EXPECT_EQ(chi2_subjects_needed(c.w, c.df, 0.05, target), c.n);
+        EXPECT_EQ(chi2_subjects_needed(c.w, c.df, 0.05, std::nextafter(target, 1.0)), c.n + 1);
+    }
+    EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 0.80), 88.0);
+    EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 0.05), 0.0);
+    EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 1.0), kInf);
+    EXPECT_TRUE(std::isnan(chi2_subjects_needed(0.3, 1, 0.05, kNaN)));
+}
+
 // ---- The contract: domain and limits --------------------------------------------
 
 TEST(NoncentralContract, OutsideTheDomainIsNaN) {

@@ -57,6 +57,7 @@
       density: number('kestrune_chi2_density', 2),
       power: number('kestrune_chi2_power', 4),
       sampleSize: number('kestrune_chi2_sample_size', 4),
+      subjectsNeeded: number('kestrune_chi2_subjects_needed', 4),
       helpCaption: text('kestrune_help_caption'),
       helpText: text('kestrune_help_text'),
       aboutCaption: text('kestrune_about_caption'),

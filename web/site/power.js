@@ -20,14 +20,6 @@
     const mark = (id, x1, y1, x2, y2) => svg.append(plot.element('line', {id: `power-${id}`,
         class: 'marker', x1, y1, x2, y2}));
 
-    // The least whole N with power(N) >= target: the module's real N rounded
-    // up, then a step down or up where its last bits put it across a whole.
-    function wholeN(real, w, df, alpha, target) {
-      const n = Math.ceil(real);
-      if (n > 0 && api.power(w, n - 1, df, alpha) >= target) return n - 1;
-      return api.power(w, n, df, alpha) < target ? n + 1 : n;
-    }
-
     // From N = 0 past the N given and the N needed, both marked, as is the target.
     function draw(w, df, alpha, n, target, least) {
       const to = Math.min(1.25 * Math.max(n || 0, least || 0) || 1, Number.MAX_VALUE);
@@ -77,7 +69,7 @@
         format.put($('n-needed'), `No N: ${neededReasons}.`);
       } else {
         const real = api.sampleSize(w, df, alpha, target);
-        const whole = wholeN(real, w, df, alpha, target);
+        const whole = api.subjectsNeeded(w, df, alpha, target);
         if (Number.isFinite(whole)) {
           least = whole;
           // The real N holds about 11 digits.

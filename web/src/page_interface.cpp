@@ -148,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE double kestrune_fisher_exact_2x2(double a, double b, double
 }
 
 // The power of the chi-square test at level alpha for Cohen's w and n
-// subjects, and the real n that reaches a given power.
+// subjects, the real n that reaches a given power, and the least whole n.
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_power(double w, double n, double df, double alpha) {
     return ChiSquare::chi2_power(w, n, df, alpha);
 }
@@ -156,6 +156,11 @@ EMSCRIPTEN_KEEPALIVE double kestrune_chi2_power(double w, double n, double df, d
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_sample_size(double w, double df, double alpha,
                                                       double power) {
     return ChiSquare::chi2_sample_size(w, df, alpha, power);
+}
+
+EMSCRIPTEN_KEEPALIVE double kestrune_chi2_subjects_needed(double w, double df, double alpha,
+                                                          double power) {
+    return ChiSquare::chi2_subjects_needed(w, df, alpha, power);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kestrune_help_caption() {

@@ -51,10 +51,15 @@ double chi2_power(double w, double n, double df, double alpha) noexcept;
 
 // The real n at which chi2_power(w, n, df, alpha) = power: 0 where the test
 // reaches that power without subjects (power <= alpha), +inf where it never
-// does (power = 1, w = 0 or alpha = 0 with power > alpha). Round it up for a
-// number of subjects. Domain: w >= 0, finite df > 0, alpha and power in
-// [0, 1]. Within 1e-11 relative of mpmath's n (measured 2.3e-15).
+// does (power = 1, w = 0 or alpha = 0 with power > alpha); for a number of
+// subjects, chi2_subjects_needed. Domain: w >= 0, finite df > 0, alpha and
+// power in [0, 1]. Within 1e-11 relative of mpmath's n (measured 2.3e-15).
 double chi2_sample_size(double w, double df, double alpha, double power) noexcept;
+
+// The least whole n with chi2_power(w, n, df, alpha) >= power: the ceiling of
+// chi2_sample_size, or its neighbour where that lies within its error of a
+// whole number. 0, +inf and NaN as for chi2_sample_size.
+double chi2_subjects_needed(double w, double df, double alpha, double power) noexcept;
 
 }  // namespace ChiSquare
 
