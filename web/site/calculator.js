@@ -4,11 +4,10 @@
 'use strict';
 
 (() => {
-  const {read, problem, show} = window.Kestrune.reading;
+  const {check, ranges} = window.Kestrune.reading;
   const $ = (id) => document.getElementById(id);
 
   // The window's rule: a value above 0 and a d.f. of at least 1.
-  const kValueRange = {test: (x) => x > 0, says: 'must be above 0'};
   const kDfRange = {test: (x) => x >= 1, says: 'must be at least 1'};
   const kInvalid = '*****';
 
@@ -26,8 +25,8 @@
       $(button).addEventListener('click', () => $(box).showModal());
     }
 
-    // Shows the window's result and the notes; returns the two readings and
-    // what is wrong with each by the window's rule ('' where nothing is).
+    // Shows the window's result and the notes; returns the two readings,
+    // each with what is wrong with it by the window's rule ('' where nothing is).
     function update() {
       const result = api.probabilityText(value.value, df.value);
       prob.value = result;
@@ -36,12 +35,8 @@
       } else {
         prob.dataset.value = result;
       }
-      const state = {value: read(api, value.value), df: read(api, df.value)};
-      state.valueProblem = problem(state.value, 'value', kValueRange);
-      state.dfProblem = problem(state.df, 'd.f.', kDfRange);
-      show(value, state.value, state.valueProblem !== '');
-      show(df, state.df, state.dfProblem !== '');
-      return state;
+      return {value: check(api, value, 'value', ranges.above0),
+              df: check(api, df, 'd.f.', kDfRange)};
     }
 
     function enable() {

@@ -7,6 +7,7 @@
 
 (() => {
   const {address, format, reading, tableText} = window.Kestrune;
+  const {mark} = reading;
   const $ = (id) => document.getElementById(id);
 
   // Below an expected count of 5 the chi-square tail can be a poor guide.
@@ -74,14 +75,6 @@
 
     const size = (table) => `${table.rows} row${table.rows === 1 ? '' : 's'} and ` +
                             `${table.cols} column${table.cols === 1 ? '' : 's'}`;
-
-    function mark(field, fault) {
-      if (fault) {
-        field.setAttribute('aria-invalid', 'true');
-      } else {
-        field.removeAttribute('aria-invalid');
-      }
-    }
 
     function showFault(fault) {
       reason.textContent = `No test: ${fault}.`;
@@ -210,9 +203,7 @@
       $('yates-field').hidden = fit;
       $('shares-field').hidden = !fit;
       $('test-effect-label').textContent = fit ? 'Cohen\'s w' : 'Cramér\'s V';
-      const alphaReading = reading.read(api, alpha.value);
-      const alphaProblem = reading.problem(alphaReading, 'α', reading.alphaRange);
-      reading.show(alpha, alphaReading, alphaProblem !== '');
+      const level = reading.check(api, alpha, 'α', reading.ranges.between0And1);
 
       const table = tableText.table(text.value);
       let fault = table.fault;
@@ -247,7 +238,7 @@
       format.put(p, shown.text, shown.value);
       format.put(effect, figure(result.effect, 6), String(result.effect));
       showFisher(table, result.total, fit);
-      verdict.textContent = format.verdict(result.p, alphaReading.number, alphaProblem,
+      verdict.textContent = format.verdict(result.p, level.number, level.problem,
           fit ? 'the null hypothesis that the counts follow the expected shares'
               : 'the null hypothesis that rows and columns are independent');
       apa.value = format.apaLine(result.statistic, result.df, result.p, result.total);

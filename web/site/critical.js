@@ -8,7 +8,6 @@
   const $ = (id) => document.getElementById(id);
 
   const kProbabilityRange = {test: (x) => x > 0 && x <= 1, says: 'must be above 0 and at most 1'};
-  const kDfRange = {test: (x) => x > 0, says: 'must be above 0'};
   const kDigits = 9;
 
   function critical(api) {
@@ -19,13 +18,9 @@
     df.addEventListener('input', () => { following = false; });
 
     function update() {
-      const p = reading.read(api, prob.value);
-      const d = reading.read(api, df.value);
-      const pProblem = reading.problem(p, 'probability', kProbabilityRange);
-      const dProblem = reading.problem(d, 'd.f.', kDfRange);
-      reading.show(prob, p, pProblem !== '');
-      reading.show(df, d, dProblem !== '');
-      const reasons = [pProblem, dProblem].filter(Boolean);
+      const p = reading.check(api, prob, 'probability', kProbabilityRange);
+      const d = reading.check(api, df, 'd.f.', reading.ranges.above0);
+      const reasons = [p.problem, d.problem].filter(Boolean);
       if (reasons.length > 0) {
         format.put(out, `No value: ${reasons.join('; ')}.`);
         return;

@@ -45,16 +45,14 @@
           : `: ${zeros} zeros follow the decimal point before its first digit.`);
     }
 
-    // state: the calculator's readings and their problems by the window's
-    // rule. A d.f. between 0 and 1 still has a tail here.
+    // state: the calculator's readings, each with its problem by the
+    // window's rule. A d.f. between 0 and 1 still has a tail here.
     function update(state) {
       const value = state.value.number;
       const df = state.df.number;
-      const belowOne = state.dfProblem !== '' && df > 0 && df < 1;
-      const reasons = [state.valueProblem, belowOne ? '' : state.dfProblem].filter(Boolean);
-      const alphaReading = reading.read(api, alpha.value);
-      const alphaProblem = reading.problem(alphaReading, 'α', reading.alphaRange);
-      reading.show(alpha, alphaReading, alphaProblem !== '');
+      const belowOne = state.df.problem !== '' && df > 0 && df < 1;
+      const reasons = [state.value.problem, belowOne ? '' : state.df.problem].filter(Boolean);
+      const level = reading.check(api, alpha, 'α', reading.ranges.between0And1);
 
       remark.hidden = !belowOne || reasons.length > 0;
       remark.textContent = remark.hidden ? ''
@@ -66,7 +64,7 @@
         verdict.textContent = '';
         apa.value = '—';
         copy.disabled = true;
-        plot.draw(api, $('plot'), NaN, state.dfProblem === '' || belowOne ? df : NaN, false);
+        plot.draw(api, $('plot'), NaN, state.df.problem === '' || belowOne ? df : NaN, false);
         return;
       }
 
@@ -77,7 +75,7 @@
       const lowerShown = format.probability(api.lower(value, df), api.logLower(value, df));
       format.put(lower, lowerShown.text, lowerShown.value);
       showLog(p, lnP, shown.text);
-      verdict.textContent = format.verdict(p, alphaReading.number, alphaProblem);
+      verdict.textContent = format.verdict(p, level.number, level.problem);
       apa.value = format.apaLine(value, df, p);
       copy.disabled = false;
       plot.draw(api, $('plot'), value, df, true);

@@ -4,13 +4,13 @@
 
 (() => {
   const {address, format, reading, plot} = window.Kestrune;
+  const {above0, between0And1} = reading.ranges;
 
-  const kUnit = {test: (x) => x > 0 && x < 1, says: 'must lie between 0 and 1'};
   const kAtLeast0 = {test: (x) => x >= 0, says: 'must be at least 0'};
   // [field, its name in reasons, its range]: w, d.f., α, N, target.
-  const kFields = [['w', 'effect size w', kAtLeast0],
-    ['df', 'd.f.', {test: (x) => x > 0, says: 'must be above 0'}],
-    ['alpha', 'α', kUnit], ['n', 'sample size', kAtLeast0], ['target', 'target power', kUnit]];
+  const kFields = [['w', 'effect size w', kAtLeast0], ['df', 'd.f.', above0],
+    ['alpha', 'α', between0And1], ['n', 'sample size', kAtLeast0],
+    ['target', 'target power', between0And1]];
   const kSamples = 100;
 
   function power(api) {
@@ -45,13 +45,10 @@
     }
 
     function update() {
-      const problems = [];
-      const [w, df, alpha, n, target] = kFields.map(([, name, range], i) => {
-        const read = reading.read(api, fields[i].value);
-        problems[i] = reading.problem(read, name, range);
-        reading.show(fields[i], read, problems[i] !== '');
-        return read.number;
-      });
+      const readings = kFields.map(([, name, range], i) =>
+        reading.check(api, fields[i], name, range));
+      const [w, df, alpha, n, target] = readings.map((r) => r.number);
+      const problems = readings.map((r) => r.problem);
       const reasons = (...list) => list.map((i) => problems[i]).filter(Boolean).join('; ');
       const curveReasons = reasons(0, 1, 2);
       const powerReasons = reasons(0, 1, 2, 3);

@@ -48,7 +48,8 @@
     return readAs;
   }
 
-  // Reads a field: {text, number, note}.
+  // Reads a field's text: {text, number, length (how many characters the
+  // number took, 0 where there is none), note}.
   function read(api, text) {
     const number = api.fieldNumber(text);
     const length = api.fieldLength();
@@ -69,9 +70,8 @@
     return range.test(reading.number) ? '' : `${subject} ${range.says}`;
   }
 
-  // Shows a reading's note under its field and marks the field in fault.
-  function show(field, reading, fault) {
-    document.getElementById(`${field.id}-note`).textContent = reading.note;
+  // Marks a field in fault for assistive technology, or clears the mark.
+  function mark(field, fault) {
     if (fault) {
       field.setAttribute('aria-invalid', 'true');
     } else {
@@ -79,8 +79,23 @@
     }
   }
 
-  // The range of a test's level α.
-  const alphaRange = {test: (x) => x > 0 && x < 1, says: 'must lie between 0 and 1'};
+  // Reads a field, shows its note under it and marks it where its number
+  // cannot be used: the reading with its problem ('' where there is none).
+  // name and range as for problem().
+  function check(api, field, name, range) {
+    const reading = read(api, field.value);
+    reading.problem = problem(reading, name, range);
+    document.getElementById(`${field.id}-note`).textContent = reading.note;
+    mark(field, reading.problem !== '');
+    return reading;
+  }
 
-  window.Kestrune.reading = {read, problem, show, alphaRange};
+  // The ranges that several fields share.
+  const ranges = {
+    above0: {test: (x) => x > 0, says: 'must be above 0'},
+    // α, and the power that a test should reach.
+    between0And1: {test: (x) => x > 0 && x < 1, says: 'must lie between 0 and 1'},
+  };
+
+  window.Kestrune.reading = {check, mark, ranges};
 })();
