@@ -23,7 +23,6 @@
   // Larger tables have no steps shown: laying out their cells would take a
   // good part of a second at each keystroke.
   const kLargestSteps = 400;
-  const kLeastNormal = 2.2250738585072014e-308;
   // The longest table text that the address keeps, encoded: many servers
   // refuse a request line beyond 8 KB (scripts/web's beyond 64 KB), and the
   // page would not open again from its own address.
@@ -120,7 +119,7 @@
         format.put(fisher, `left out above N = ${format.compact(kFisherLargestTotal)}`);
       } else {
         const exact = tests.fisher(...table.counts);
-        if (exact >= kLeastNormal) {
+        if (exact >= format.leastNormal) {
           const shown = format.probability(exact, NaN);
           format.put(fisher, shown.text, shown.value);
         } else {

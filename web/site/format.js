@@ -6,6 +6,7 @@
   const kSignificant = 6;
   // From this p down, the p-value is written in scientific form.
   const kPlainDecimalLeast = 0.001;
+  // The least normal double: below it a double keeps fewer digits.
   const kLeastNormal = 2.2250738585072014e-308;
   // A logarithm known to within 2e-16 relative gives the mantissa of
   // 10^log10 to six digits only while |log10| stays below about 1e8.
@@ -113,5 +114,6 @@
   window.Kestrune = window.Kestrune || {};
   window.Kestrune.format = {
     shortest, compact, probability, minusLog10, apaLine, verdict, zerosAfterPoint, put,
+    leastNormal: kLeastNormal,
   };
 })();
