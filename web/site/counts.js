@@ -91,10 +91,10 @@
       return Math.log2(Math.max(...positive)) - Math.log2(Math.min(...positive));
     }
 
-    // The table's test, or {fault}.
-    function test(table, fit) {
+    // The table's test, or {fault}; weights are the shares as read (for a
+    // goodness of fit).
+    function test(table, fit, weights) {
       if (fit) {
-        const weights = tableText.shares(shares.value);
         mark(shares, weights?.fault);
         if (weights?.fault) return weights;
         const categories = table.counts.length;
@@ -213,13 +213,13 @@
       fault ||= fit ? fitFault(table) : independenceFault(table);
       mark(text, fault);
       mark(shares, false);
-      const result = fault ? {fault} : test(table, fit);
+      const weights = fit ? tableText.shares(shares.value) : null;
+      const result = fault ? {fault} : test(table, fit, weights);
       // A table that passes the checks above gets NaN from the module only
       // where its counts, or its shares, lie further apart than doubles can
       // hold at once (some 2^1170).
       if (!result.fault && Number.isNaN(result.statistic)) {
-        const weights = fit ? tableText.shares(shares.value) ?? [1] : [1];
-        const sharesApart = spread(weights) > spread(table.counts);
+        const sharesApart = spread(weights ?? [1]) > spread(table.counts);
         result.fault = `the ${sharesApart ? 'shares' : 'counts'} lie too far apart for doubles: ` +
                        'the largest is some 1e350 times the least above 0, or more';
         mark(sharesApart ? shares : text, true);
