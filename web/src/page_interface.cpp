@@ -86,10 +86,9 @@ EMSCRIPTEN_KEEPALIVE double kestrune_chi2_lower(double value, double df) {
     return ChiSquare::chi2_lower(value, df);
 }
 
-// ln P(X <= value), for lower tails below the doubles: P(df/2, value/2) as
-// chi2_lower takes it, and -inf where that tail is exactly 0.
+// ln P(X <= value) = ln P(df/2, value/2), for lower tails below the doubles:
+// -inf at value 0, NaN below it, outside the gamma ratio's domain.
 EMSCRIPTEN_KEEPALIVE double kestrune_log_chi2_lower(double value, double df) {
-    if (value <= 0.0 && df > 0.0) return -HUGE_VAL;
     return ChiSquare::log_gamma_p(0.5 * df, 0.5 * value);
 }
 
