@@ -49,6 +49,7 @@
       probabilityText: (value, df) => probabilityText(passed(value), passed(df)),
       fieldNumber: (field) => fieldNumber(passed(field)),
       fieldLength: number('kestrune_field_length', 0),
+      fieldChars: number('kestrune_field_chars', 0)(),
       upper: number('kestrune_chi2_upper', 2),
       logUpper: number('kestrune_log_chi2_upper', 2),
       lower: number('kestrune_chi2_lower', 2),

@@ -1,12 +1,11 @@
 // How a field's text was read, in words: the module reads the number (the
-// window's own rule: the longest leading number of the first 80 characters)
-// and says how many characters it took; this file says what that means for
-// the user, and why a number cannot be used.
+// window's own rule: the longest leading number of the characters that a
+// window field holds, 80) and says how many characters it took; this file
+// says what that means for the user, and why a number cannot be used.
 'use strict';
 
 (() => {
   const {shortest} = window.Kestrune.format;
-  const kFieldChars = 80;
   const encoder = new TextEncoder();
 
   const blank = (text) => /^\s*$/.test(text);
@@ -27,23 +26,25 @@
     return !thousands;
   }
 
-  // Where the number lies beyond the 80 characters that are read.
-  function cutShort(text, length) {
-    if (encoder.encode(text).length <= kFieldChars) return false;
-    return length === kFieldChars || blank(text.slice(0, kFieldChars));
+  // Where the number lies beyond the fieldChars characters that are read.
+  function cutShort(text, length, fieldChars) {
+    if (encoder.encode(text).length <= fieldChars) return false;
+    return length === fieldChars || blank(text.slice(0, fieldChars));
   }
 
   // The note under a field: empty where its whole text is a number (leading
   // and trailing blanks aside), else what the number was read as and, where
   // it helps, why.
-  function note(text, number, length) {
+  function note(text, number, length, fieldChars) {
     // The number's characters are ASCII, so the length in bytes that the
     // module counts is also the length in characters here.
     const read = text.slice(0, length);
     const rest = text.slice(length);
     const readAs = `read as ${shortest(number)}`;
     if (blank(rest)) return underflowed(read, number) ? `${readAs}: below the smallest double` : '';
-    if (cutShort(text, length)) return `${readAs}: only the first ${kFieldChars} characters count`;
+    if (cutShort(text, length, fieldChars)) {
+      return `${readAs}: only the first ${fieldChars} characters count`;
+    }
     if (decimalComma(read, rest)) return `${readAs}: use a point for decimals`;
     return readAs;
   }
@@ -53,7 +54,7 @@
   function read(api, text) {
     const number = api.fieldNumber(text);
     const length = api.fieldLength();
-    return {text, number, length, note: note(text, number, length)};
+    return {text, number, length, note: note(text, number, length, api.fieldChars)};
   }
 
   // Why a reading cannot be used, or '' where it can: name is the field's

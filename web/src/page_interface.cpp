@@ -70,10 +70,15 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_probability_text(const char* value, co
     return resultText;
 }
 
-// The number that a field text stands for, judged by its first 80
-// characters as the result rule reads it.
+// The number that a field text stands for, judged by the characters that
+// the result rule reads.
 EMSCRIPTEN_KEEPALIVE double kestrune_field_number(const char* text) {
     return CutFieldNumber(text, &fieldLength);
+}
+
+// How many characters (bytes of UTF-8) of a field text the result rule reads.
+EMSCRIPTEN_KEEPALIVE int kestrune_field_chars() {
+    return kFieldTextSize - 1;
 }
 
 // How many characters (bytes of the UTF-8 text) the last field number took,
