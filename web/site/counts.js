@@ -207,8 +207,9 @@
       const table = tableText.table(text.value);
       let fault = table.fault;
       if (!fault && table.counts.length > tests.largest) {
+        const side = Math.sqrt(tests.largest);  // the module's largest table is a square one
         fault = `the table has ${table.counts.length} cells; the page tests up to ` +
-                `${tests.largest} (100 × 100)`;
+                `${tests.largest} (${side} × ${side})`;
       }
       fault ||= fit ? fitFault(table) : independenceFault(table);
       mark(text, fault);

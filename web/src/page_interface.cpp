@@ -29,8 +29,9 @@ int fieldLength = 0;
 // expected shares into these through the module's memory; a test leaves its
 // numbers in testSummary and its steps in testSteps until the next test.
 // The largest table is that of the module's measured accuracy, 100 × 100:
-// the memory it takes stays bounded (some 0.5 MB at the most), and the page
-// answers each keystroke without a wait.
+// the memory it takes stays bounded (some 0.6 MB at the most, for a goodness
+// of fit of 10000 categories), and the page answers each keystroke without a
+// wait.
 constexpr int kLargestTable = 100 * 100;
 std::vector<double> tableCounts;
 std::vector<double> tableShares;
