@@ -436,6 +436,12 @@ class Students(PageTest):
         ("0.001", "3", "0.999992", 0.99999159, "8.40792e-6", None, "χ²(3) = 0.00, p > .999",
          False),
         ("1", "2000", "1.00000", 1.0, "1.40744e-2869", None, "χ²(2000) = 1.00, p > .999", False),
+        # Values whose half is subnormal and rounds: 2^-1074 halves to 0,
+        # 3·2^-1074 to 2·2^-1074, yet the lower tails are P(0.25, 2^-1075)
+        # and P(0.995, 1.5·2^-1074).
+        ("5e-324", "0.5", "1.00000", 1.0, "1.38314e-81", None, "χ²(0.5) = 0.00, p > .999", False),
+        ("1.5e-323", "1.99", "1.00000", 1.0, "3.06507e-322", None, "χ²(1.99) = 0.00, p > .999",
+         False),
     ]
 
     def test_p_value_lower_tail_apa_line_and_verdict(self):
