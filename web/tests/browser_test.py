@@ -410,9 +410,11 @@ class Reasons(PageTest):
             ("4e-324", "1.7e308", "1.7e308"),
         ]
         for prob, df, shown in cases:
+            case = f"prob {prob!r}, d.f. {df!r}"
             self.paste(crit_prob=prob, crit_df=df)
-            self.assertEqual(self.text("crit-value"), shown, f"prob {prob!r}, d.f. {df!r}")
-            self.assertEqual(self.data_value("crit-value") is None, shown.startswith("No value"))
+            self.assertEqual(self.text("crit-value"), shown, case)
+            self.assertEqual(self.data_value("crit-value") is None, shown.startswith("No value"),
+                             case)
 
 
 class ReasonsAtPhoneWidth(Reasons):
@@ -420,18 +422,19 @@ class ReasonsAtPhoneWidth(Reasons):
 
 
 class Students(PageTest):
-    # (value, d.f., p, its data-value, P(X <= x), −log10 p or None, APA line,
-    # significant at 0.05). From mpmath: p and the lower tail to six
-    # significant digits, and p to eight, where data-value holds more digits
-    # than the text; a tail beyond the doubles is held as its text.
+    # (value, d.f., p, its data-value, P(X <= x), −log10 p and the zeros
+    # after p's decimal point or None, APA line, significant at 0.05). From
+    # mpmath: p and the lower tail to six significant digits, and p to eight,
+    # where data-value holds more digits than the text; a tail beyond the
+    # doubles is held as its text.
     CASES = [
         ("7.5", "3", "0.0575585", 0.057558452, "0.942442", None, "χ²(3) = 7.50, p = .058",
          False),
         ("3.84", "1", "0.0500435", 0.050043521, "0.949956", None, "χ²(1) = 3.84, p = .050",
          False),
-        ("50", "1", "1.53746e-12", 1.5374598e-12, "1.00000", "11.81", "χ²(1) = 50.00, p < .001",
-         True),
-        ("5000", "1", "2.07092e-1088", "2.07092e-1088", "1.00000", "1087.68",
+        ("50", "1", "1.53746e-12", 1.5374598e-12, "1.00000", ("11.81", 11),
+         "χ²(1) = 50.00, p < .001", True),
+        ("5000", "1", "2.07092e-1088", "2.07092e-1088", "1.00000", ("1087.68", 1087),
          "χ²(1) = 5000.00, p < .001", True),
         ("0.001", "3", "0.999992", 0.99999159, "8.40792e-6", None, "χ²(3) = 0.00, p > .999",
          False),
@@ -457,9 +460,10 @@ class Students(PageTest):
                                        msg=case)
             self.assertEqual(self.field("exact-log-line").is_displayed(), log is not None, case)
             if log:
-                self.assertEqual(self.text("exact-log"), log, case)
-                zeros = int(p.split("e-")[1]) - 1
-                self.assertIn(f"{zeros} zeros follow the decimal point", self.text("exact-log-line"))
+                minus_log10, zeros = log
+                self.assertEqual(self.text("exact-log"), minus_log10, case)
+                self.assertIn(f"{zeros} zeros follow the decimal point",
+                              self.text("exact-log-line"), case)
             verdict = self.text("verdict")
             self.assertTrue(verdict.startswith("Significant at α = 0.05" if significant
                                                else "Not significant at α = 0.05"), case)
@@ -684,9 +688,7 @@ class Power(PageTest):
         self.assertEqual(self.text("power-result"), "0.0500000")
 
     def test_the_curve_crosses_the_target_at_the_n_needed(self):
-        for w, df, alpha, n, target, real in [("0.3", "1", "0.05", "100", "0.8", 87.2096),
-                                              ("0.1", "1", "0.05", "100", "0.8", 784.886),
-                                              ("0.3", "4", "0.01", "400", "0.95", 270.323)]:
+        for w, df, alpha, n, target, _, _, _, real in self.CASES:
             case = f"w {w}, d.f. {df}, α {alpha}, N {n}, target {target}"
             self.show(w, df, alpha, n, target)
             c = self.curve()
@@ -707,7 +709,7 @@ class Power(PageTest):
             crossing = next(i for i in range(1, len(points)) if points[i][1] <= c["target"][1])
             (xa, ya), (xb, yb) = points[crossing - 1], points[crossing]
             x = xa + (xb - xa) * (c["target"][1] - ya) / (yb - ya)
-            self.assertAlmostEqual(to_n(x), real, delta=0.01 * (n1 - n0), msg=case)
+            self.assertAlmostEqual(to_n(x), float(real), delta=0.01 * (n1 - n0), msg=case)
             # The dot sits on the curve at N, at the power shown.
             self.assertAlmostEqual(to_n(c["dot"][0]), float(n), delta=n_per_px, msg=case)
             self.assertAlmostEqual(to_p(c["dot"][1]), float(self.data_value("power-result")),
