@@ -195,7 +195,6 @@ def typed_states(start, entries):
 
 class PageTest(unittest.TestCase):
     WIDTH = WIDE
-    SCHEME = "light"
 
     def setUp(self):
         self.driver = page.driver
@@ -203,7 +202,7 @@ class PageTest(unittest.TestCase):
             "width": self.WIDTH, "height": 800, "deviceScaleFactor": 1,
             "mobile": self.WIDTH < WIDE})
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-            {"name": "prefers-color-scheme", "value": self.SCHEME}]})
+            {"name": "prefers-color-scheme", "value": "light"}]})
         open_page(self.driver)
 
     def tearDown(self):
@@ -227,6 +226,22 @@ class PageTest(unittest.TestCase):
             field.send_keys(Keys.BACKSPACE)
         else:
             field.send_keys(key)
+
+    def live_regions(self):
+        """(role, name) of each region that Chromium announces, by its own
+        accessibility tree."""
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        live = []
+        for node in tree["nodes"]:
+            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            if properties.get("live", "off") != "off":
+                live.append((node["role"]["value"], node.get("name", {}).get("value")))
+        return live
+
+    def sideways_overflow(self):
+        """How many pixels the page scrolls sideways."""
+        return self.driver.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
 
     def retype(self, element_id, text):
         """Selects the field's text and deletes it, then types text key by key."""
@@ -794,7 +809,8 @@ class Dialogs(PageTest):
 
 
 class Looks(PageTest):
-    """What depends on the width: names, keyboards and colours."""
+    """Names, keyboards and colours, at a desktop's width and (below) a
+    phone's."""
     FIELDS = ["value", "df", "alpha", "crit-prob", "crit-df", "power-w", "power-df", "power-alpha",
               "power-n", "power-target"]
 
@@ -849,15 +865,8 @@ class Access(PageTest):
                                    "crit-df"])
 
     def test_only_prob_is_a_live_region(self):
-        # Chromium's own accessibility tree: the regions that it announces.
         open_page(self.driver, "?value=abc&df=3")  # with a reason and a note shown
-        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
-        live = []
-        for node in tree["nodes"]:
-            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
-            if properties.get("live", "off") != "off":
-                live.append(node.get("name", {}).get("value"))
-        self.assertEqual(live, ["prob"])
+        self.assertEqual([name for _, name in self.live_regions()], ["prob"])
 
     def test_nothing_overflows_or_overlaps(self):
         # A plain case and one with long reasons and notes, at the widths of
@@ -868,7 +877,7 @@ class Access(PageTest):
             for query in ["?value=5000&df=1", "?value=3,84abc&df=1e400&crit-prob=0,05",
                           "?counts=12+x%0A7+9&test-kind=goodness-of-fit"]:
                 open_page(self.driver, query)
-                overflow, narrowest, overlaps = self.driver.execute_script("""
+                narrowest, overlaps = self.driver.execute_script("""
                     const seen = [...document.querySelectorAll(
                         'main h2, main label, main .label, main input, main output, main button,' +
                         'main .note, #verdict, .aside, .plot')]
@@ -881,14 +890,13 @@ class Access(PageTest):
                       const h = Math.min(r[i].bottom, r[j].bottom) - Math.max(r[i].top, r[j].top);
                       if (w > 1 && h > 1) overlaps.push(`${a.id || a.textContent} / ${b.id || b.textContent}`);
                     }));
-                    const page = document.documentElement;
-                    return [page.scrollWidth - page.clientWidth,
-                            Math.min(...[...document.querySelectorAll('input[type=text]')]
-                                         .filter((e) => e.getClientRects().length > 0)
-                                         .map((e) => e.getBoundingClientRect().width)),
+                    return [Math.min(...[...document.querySelectorAll('input[type=text]')]
+                                          .filter((e) => e.getClientRects().length > 0)
+                                          .map((e) => e.getBoundingClientRect().width)),
                             overlaps];""")
                 case = f"{width} px, {query}"
-                self.assertLessEqual(overflow, 0, f"{case}: the page scrolls sideways")
+                self.assertLessEqual(self.sideways_overflow(), 0,
+                                     f"{case}: the page scrolls sideways")
                 self.assertGreaterEqual(narrowest, 60, f"{case}: a field narrower than 60 px")
                 self.assertEqual(overlaps, [], case)
 
@@ -1403,13 +1411,7 @@ class CountsLooks(CountsTest):
         self.assertEqual(reached, ["test-kind", "counts", "yates", "test-alpha"])
         # Only the reason of an invalid table speaks up, as an alert.
         self.enter("12 5\n7 x")
-        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
-        live = []
-        for node in tree["nodes"]:
-            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
-            if properties.get("live", "off") != "off":
-                live.append((node["role"]["value"], node.get("name", {}).get("value")))
-        self.assertEqual(sorted(live), [("alert", ""), ("status", "prob")])
+        self.assertEqual(sorted(self.live_regions()), [("alert", ""), ("status", "prob")])
 
     def test_a_10x10_table_fits_the_width_and_follows_each_keystroke(self):
         case = REFERENCE["huge counts near independence",
@@ -1418,9 +1420,7 @@ class CountsLooks(CountsTest):
         lines = spreadsheet(case, [f"r{i}" for i in range(10)], [f"c{j}" for j in range(10)],
                             " ").split("\n")
         self.enter("\n".join(lines[:-1]) + "\n")
-        overflow = self.driver.execute_script(
-            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
-        self.assertLessEqual(overflow, 0, "the page scrolls sideways")
+        self.assertLessEqual(self.sideways_overflow(), 0, "the page scrolls sideways")
         # The last row typed key by key; each update timed from the test's
         # side, with the layout that follows it.
         self.driver.execute_script("""
@@ -1447,9 +1447,7 @@ class CountsLooks(CountsTest):
             f"{summary([h for h, _ in durations])}; with layout "
             f"{summary([t for _, t in durations])} over {len(durations)} keystrokes "
             f"(budget 5 ms)")
-        overflow = self.driver.execute_script(
-            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
-        self.assertLessEqual(overflow, 0, "the page scrolls sideways")
+        self.assertLessEqual(self.sideways_overflow(), 0, "the page scrolls sideways")
 
 
 class CountsLooksAtPhoneWidth(CountsLooks):
