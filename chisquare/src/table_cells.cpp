@@ -56,6 +56,14 @@ DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, Double
     return sum.value();
 }
 
+DoubleDouble difference_from_others(double o, DoubleDouble b, DoubleDouble a_minus_b,
+                                    DoubleDouble c_minus_o) noexcept {
+    ExactSum sum;
+    sum.add_product({o, 0.0}, a_minus_b);
+    sum.add_product(-b, c_minus_o);
+    return sum.value();
+}
+
 Divisor divisor(DoubleDouble value) noexcept {
     return {value, quotient({1.0, 0.0}, value)};
 }
@@ -97,6 +105,14 @@ DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divis
                           const Divisor& c) noexcept {
     if (difference.hi == 0.0) return {0.0, 0.0};
     return divided(product(divided(difference, b), divided(difference, c)), a);
+}
+
+DoubleDouble square_root(DoubleDouble x) noexcept {
+    const double s = std::sqrt(x.hi);
+    if (s == 0.0 || !moderate(x.hi)) return {s, 0.0};
+    // x.hi − s² is exact: s² lies within an ulp of x.hi.
+    const DoubleDouble square = two_prod(s, s);
+    return normalized(s, ((x.hi - square.hi) - square.lo + x.lo) / (2.0 * s));
 }
 
 DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
