@@ -137,8 +137,8 @@ DoubleDouble deviance_term(const Cell& cell) noexcept {
     if (x == 0.0) return cell.expected;
     if (cell.expected.hi < DBL_MIN) {
         // E underflows (a count far below the others): ln E from the margins,
-        // and E = 0 from a share that underflowed when scaled gives +inf.
-        if (cell.b.value.hi == 0.0 || cell.c.value.hi == 0.0) return {HUGE_VAL, 0.0};
+        // which are above 0, since scaling refuses a count or share that it
+        // would lose to underflow.
         const DoubleDouble log_m =
             log_of(cell.b.value) + log_of(cell.c.value) - log_of(cell.a.value);
         return at_least_zero((log_dd(x) - log_m) * x - cell.deviation);
