@@ -54,20 +54,18 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
         if (!detail::scale_values(t.scaled_counts, t.scale)) return false;
         t.counts = t.scaled_counts.data();
     }
-    // Every row and column needs a count above 0.
-    std::vector<bool> row_used(rows), col_used(cols);
     std::vector<DoubleDouble> row_sums(rows), col_sums(cols);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            if (counts[static_cast<std::size_t>(i) * cols + j] > 0.0)
-                row_used[i] = col_used[j] = true;
             detail::add_count(row_sums[i], t.count(i, j));
             detail::add_count(col_sums[j], t.count(i, j));
         }
     }
-    const auto used = [](bool u) { return u; };
-    if (!std::all_of(row_used.begin(), row_used.end(), used) ||
-        !std::all_of(col_used.begin(), col_used.end(), used))
+    // Every row and column needs a count above 0. Scaling keeps such counts
+    // above 0, so a sum is 0 exactly where its counts are.
+    const auto empty = [](DoubleDouble sum) { return sum.hi == 0.0; };
+    if (std::any_of(row_sums.begin(), row_sums.end(), empty) ||
+        std::any_of(col_sums.begin(), col_sums.end(), empty))
         return false;
     DoubleDouble total = {0.0, 0.0};
     for (const DoubleDouble& r : row_sums) total = total + r;
