@@ -38,10 +38,6 @@ DoubleDouble at_least_zero(DoubleDouble x) noexcept {
     return x.hi < 0.0 ? DoubleDouble{0.0, 0.0} : x;
 }
 
-DoubleDouble log_of(DoubleDouble x) noexcept {
-    return log_dd(x.hi) + DoubleDouble{x.lo / x.hi, 0.0};
-}
-
 }  // namespace
 
 // With whole sums below 2^53 every factor is a double, and the two exact
@@ -140,7 +136,7 @@ DoubleDouble deviance_term(const Cell& cell) noexcept {
         // which are above 0, since scaling refuses a count or share that it
         // would lose to underflow.
         const DoubleDouble log_m =
-            log_of(cell.b.value) + log_of(cell.c.value) - log_of(cell.a.value);
+            log_dd(cell.b.value) + log_dd(cell.c.value) - log_dd(cell.a.value);
         return at_least_zero((log_dd(x) - log_m) * x - cell.deviation);
     }
     return deviance(x, cell.expected, cell.deviation);
@@ -160,7 +156,7 @@ DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
     }
     const double q = x / m.hi;
     const DoubleDouble log_ratio =
-        q >= DBL_MIN && moderate(q) ? log_of(DoubleDouble{x, 0.0} / m) : log_dd(x) - log_of(m);
+        q >= DBL_MIN && moderate(q) ? log_dd(DoubleDouble{x, 0.0} / m) : log_dd(x) - log_dd(m);
     return at_least_zero(log_ratio * x - d);
 }
 
