@@ -16,7 +16,7 @@ using detail::Cell;
 using detail::DoubleDouble;
 
 bool is_share(double s) {
-    return s > 0.0 && s <= 1.7976931348623157e308;
+    return s > 0.0 && detail::is_count(s);
 }
 
 // Valid input: the observed counts times scale and the shares times their

@@ -156,7 +156,7 @@ bool scale_values(std::vector<double>& values, double scale) noexcept;
 
 // A count that a test accepts: a finite number at or above 0.
 inline bool is_count(double x) noexcept {
-    return x >= 0.0 && x <= 1.7976931348623157e308;
+    return x >= 0.0 && std::isfinite(x);
 }
 
 // The statistic with its d.f. and tail probability. p = Q(statistic.hi)
