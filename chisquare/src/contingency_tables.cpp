@@ -54,20 +54,18 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
         if (!detail::scale_values(t.scaled_counts, t.scale)) return false;
         t.counts = t.scaled_counts.data();
     }
-    // Every row and column needs a count above 0.
-    std::vector<bool> row_used(rows), col_used(cols);
     std::vector<DoubleDouble> row_sums(rows), col_sums(cols);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            if (counts[static_cast<std::size_t>(i) * cols + j] > 0.0)
-                row_used[i] = col_used[j] = true;
             detail::add_count(row_sums[i], t.count(i, j));
             detail::add_count(col_sums[j], t.count(i, j));
         }
     }
-    const auto used = [](bool u) { return u; };
-    if (!std::all_of(row_used.begin(), row_used.end(), used) ||
-        !std::all_of(col_used.begin(), col_used.end(), used))
+    // Every row and column needs a count above 0. Scaling keeps such counts
+    // above 0, so a sum is 0 exactly where its counts are.
+    const auto empty = [](DoubleDouble sum) { return sum.hi == 0.0; };
+    if (std::any_of(row_sums.begin(), row_sums.end(), empty) ||
+        std::any_of(col_sums.begin(), col_sums.end(), empty))
         return false;
     DoubleDouble total = {0.0, 0.0};
     for (const DoubleDouble& r : row_sums) total = total + r;
@@ -171,6 +169,14 @@ double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept
     });
 }
 
+// The steps take N − R, N − C and C − O as sums of the other rows, columns
+// and cells, never as differences of sums, which cancel to 0 where the
+// others lie below the last digit of N: d = O·N − R·C as
+// O·(N − R) − R·(C − O), and the adjusted residual
+// (O − E)/√(E (1 − R/N)(1 − C/N)) as d·√N / (√(R (N − R)) · √(C (N − C))).
+// E and the variance are never formed for it: they underflow for counts far
+// apart, where each factor here, of scaled counts, lies between 2^-1015 and
+// 2^462.
 TestSteps independence_steps(const std::vector<double>& counts, int rows, int cols, bool yates) {
     Table t;
     if (!make_table(counts, rows, cols, t)) return detail::invalid_steps(counts.size());
@@ -178,19 +184,35 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
     TestSteps steps = {t.unscaled(t.total.value).hi, std::vector<double>(n), std::vector<double>(n),
                        std::vector<double>(n)};
     const double correction = t.yates_correction(yates);
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
+    const std::vector<DoubleDouble> other_rows =
+        detail::sums_of_others(rows, [&](std::size_t i) { return t.row(i); });
+    const std::vector<DoubleDouble> other_cols =
+        detail::sums_of_others(cols, [&](std::size_t j) { return t.col(j); });
+    std::vector<DoubleDouble> row_roots, col_roots;
+    for (int i = 0; i < rows; ++i)
+        row_roots.push_back(detail::square_root(detail::product(t.row(i), other_rows[i])));
+    for (int j = 0; j < cols; ++j)
+        col_roots.push_back(detail::square_root(detail::product(t.col(j), other_cols[j])));
+    const DoubleDouble root_total = detail::square_root(t.total.value);
+    const double root_scale = std::sqrt(t.scale);
+    for (int j = 0; j < cols; ++j) {
+        const std::vector<DoubleDouble> others_in_col =
+            detail::sums_of_others(rows, [&](std::size_t i) {
+                return DoubleDouble{t.count(i, j), 0.0};
+            });
+        for (int i = 0; i < rows; ++i) {
             const std::size_t index = static_cast<std::size_t>(i) * cols + j;
-            const Cell cell = t.cell(i, j);
+            const DoubleDouble difference = detail::difference_from_others(
+                t.count(i, j), t.row(i), other_rows[i], others_in_col[i]);
+            const Cell cell =
+                detail::make_cell(t.count(i, j), t.total, t.row_sums[i], t.col_sums[j], difference);
             steps.expected[index] = cell.expected.hi / t.scale;
             steps.contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;
-            // Var(O − E) = E (1 − row/N)(1 − col/N) = E (N − row)(N − col)/N².
-            const DoubleDouble n_total = t.total.value;
-            const DoubleDouble variance = cell.expected *
-                                          detail::divided(n_total - t.row(i), t.total) *
-                                          detail::divided(n_total - t.col(j), t.total);
-            steps.adjusted_residuals[index] =
-                cell.deviation.hi / std::sqrt(variance.hi) / std::sqrt(t.scale);
+            if (difference.hi == 0.0) continue;
+            const DoubleDouble residual =
+                detail::quotient(detail::product(difference, root_total),
+                                 detail::product(row_roots[i], col_roots[j]));
+            steps.adjusted_residuals[index] = residual.hi / root_scale;
         }
     }
     return steps;

@@ -10,6 +10,8 @@
 #ifndef CHISQUARE_EXACT_SUM_HPP
 #define CHISQUARE_EXACT_SUM_HPP
 
+#include <cassert>
+
 #include "double_double.hpp"
 
 namespace ChiSquare {
@@ -19,6 +21,7 @@ class ExactSum {
 public:
     // Adds b exactly (Shewchuk's Grow-Expansion with zero elimination).
     void add(double b) noexcept {
+        assert(size_ < kCapacity);
         int kept = 0;
         double carry = b;
         for (int i = 0; i < size_; ++i) {
@@ -53,8 +56,9 @@ public:
     }
 
 private:
-    // Each product adds at most two parts: four products of double-doubles
-    // and a double-double besides fit.
+    // Each exact product adds at most two parts, so each add_product at most
+    // eight. The largest use, pearson_term's Yates reduction, adds three
+    // products of up to four, eight and four parts: 16.
     static constexpr int kCapacity = 24;
     double parts_[kCapacity];
     int size_ = 0;

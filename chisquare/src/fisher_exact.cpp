@@ -23,12 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 
 #include "chisquare/table_tests.hpp"
 #include "double_double.hpp"
-#include "exact_sum.hpp"
 #include "gamma_support.hpp"
 #include "table_cells.hpp"
 
@@ -86,10 +84,9 @@ public:
     DoubleDouble log_probability(double x) const {
         const double cells[4] = {x, g_.m - x, g_.k - x, g_.n - g_.k + x};
         // Each cell is off its expected count by ±(a·d − b·c)/N.
-        detail::ExactSum cross;
-        cross.add_product({cells[0], 0.0}, {cells[3], 0.0});
-        cross.add_product({-cells[1], 0.0}, {cells[2], 0.0});
-        const DoubleDouble deviation = cross.value() / DoubleDouble{g_.total, 0.0};
+        const DoubleDouble cross =
+            detail::product_difference(cells[0], {cells[3], 0.0}, {cells[1], 0.0}, {cells[2], 0.0});
+        const DoubleDouble deviation = cross / DoubleDouble{g_.total, 0.0};
         DoubleDouble deviances = {0.0, 0.0};
         double errors = margin_errors_;
         double product = 1.0;
@@ -160,8 +157,7 @@ DoubleDouble tail_sum(const Hypergeometric& h, double start, double step, double
     for (std::int64_t i = 0;; ++i) {
         const double x = start + step * static_cast<double>(i);
         if (i % kAnchorSteps == 0) term = exp_dd(h.log_probability(x) - log_reference);
-        const DoubleDouble s = detail::two_sum(sum.hi, term);
-        sum = detail::normalized(s.hi, s.lo + sum.lo);
+        detail::add_count(sum, term);
         if (x == end) break;
         const double r = step > 0 ? h.ratio_up(x) : h.ratio_down(x);
         if (r < 1.0 && term * r <= kNegligible * sum.hi * (1.0 - r)) break;

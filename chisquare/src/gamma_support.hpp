@@ -11,6 +11,12 @@ namespace detail {
 // ln x in double-double for a finite x > 0.
 DoubleDouble log_dd(double x) noexcept;
 
+// ln x for a double-double x with x.hi finite and above 0: ln x.hi plus
+// x.lo/x.hi, which is ln(1 + x.lo/x.hi) to within 2^-107.
+inline DoubleDouble log_dd(DoubleDouble x) noexcept {
+    return log_dd(x.hi) + DoubleDouble{x.lo / x.hi, 0.0};
+}
+
 // atanh(u) - u = u³/3 + u⁵/5 + u⁷/7 + ... in double-double for |u| <= 1/3,
 // within about 1e-19 of itself: ln(1 + t) = 2 atanh(t/(2 + t)) rests on it.
 DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept;

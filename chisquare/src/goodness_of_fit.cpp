@@ -16,42 +16,48 @@ using detail::Cell;
 using detail::DoubleDouble;
 
 bool is_share(double s) {
-    return s > 0.0 && s <= 1.7976931348623157e308;
+    return s > 0.0 && detail::is_count(s);
 }
 
-// The observed total N and the share total S, in double-double, of the
-// observed counts times scale and the shares times their own power of two.
-struct Totals {
-    DoubleDouble observed;
-    DoubleDouble shares;
-    double scale;
+// Valid input: the observed counts times scale and the shares times their
+// own power of two, with the observed total N and the share total S in
+// double-double; the cell of each category has E = N·share/S.
+struct Categories {
+    std::vector<double> counts, weights;
+    DoubleDouble observed, shares;
+    detail::Divisor observed_total, share_total;
+    double scale = 1.0;
+
+    std::size_t size() const { return counts.size(); }
+    Cell cell(std::size_t i) const {
+        return detail::make_cell(counts[i], share_total, observed_total,
+                                 detail::divisor({weights[i], 0.0}));
+    }
+    // The same with its difference O·S − N·share known already.
+    Cell cell(std::size_t i, DoubleDouble difference) const {
+        return detail::make_cell(counts[i], share_total, observed_total,
+                                 detail::divisor({weights[i], 0.0}), difference);
+    }
 };
 
-// Visits every category as visit(index, cell, totals, share) with
-// E = N·share/S; false (and no visit) for invalid input.
-template <typename Visit>
-bool for_each_category(const std::vector<double>& observed, const std::vector<double>& shares,
-                       Visit visit) {
+// False for invalid input.
+bool make_categories(const std::vector<double>& observed, const std::vector<double>& shares,
+                     Categories& c) {
     if (observed.size() < 2 || shares.size() != observed.size() ||
         !std::all_of(observed.begin(), observed.end(), detail::is_count) ||
         !std::all_of(shares.begin(), shares.end(), is_share))
         return false;
-    Totals t;
-    t.scale = detail::range_scale(observed);
+    c.scale = detail::range_scale(observed);
     const double share_scale = detail::range_scale(shares);
-    std::vector<double> counts = observed;
-    std::vector<double> weights = shares;
-    if (!detail::scale_values(counts, t.scale) || !detail::scale_values(weights, share_scale))
+    c.counts = observed;
+    c.weights = shares;
+    if (!detail::scale_values(c.counts, c.scale) || !detail::scale_values(c.weights, share_scale))
         return false;
-    t.observed = detail::exact_total(counts);
-    t.shares = detail::exact_total(weights);
-    if (t.observed.hi == 0.0) return false;
-    const detail::Divisor share_total = detail::divisor(t.shares);
-    const detail::Divisor observed_total = detail::divisor(t.observed);
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const detail::Divisor share = detail::divisor({weights[i], 0.0});
-        visit(i, detail::make_cell(counts[i], share_total, observed_total, share), t, weights[i]);
-    }
+    c.observed = detail::exact_total(c.counts);
+    c.shares = detail::exact_total(c.weights);
+    if (c.observed.hi == 0.0) return false;
+    c.share_total = detail::divisor(c.shares);
+    c.observed_total = detail::divisor(c.observed);
     return true;
 }
 
@@ -69,12 +75,12 @@ template <typename Term>
 bool category_sum(const std::vector<double>& observed, const std::vector<double>& shares, Term term,
                   CategorySum& out) {
     out = CategorySum();
-    return for_each_category(observed, shares,
-                             [&](std::size_t, const Cell& cell, const Totals& t, double) {
-                                 detail::add_term(out.sum, term(cell));
-                                 out.total = t.observed;
-                                 out.scale = t.scale;
-                             });
+    Categories c;
+    if (!make_categories(observed, shares, c)) return false;
+    for (std::size_t i = 0; i < c.size(); ++i) detail::add_term(out.sum, term(c.cell(i)));
+    out.total = c.observed;
+    out.scale = c.scale;
+    return true;
 }
 
 DoubleDouble pearson(const Cell& cell) {
@@ -127,23 +133,41 @@ double cohens_w(const std::vector<double>& observed,
     });
 }
 
+// The steps take S − share and N − O as sums of the other shares and
+// counts, never as differences of totals, which cancel to 0 where the
+// others lie below the total's last digit: d = O·S − N·share as
+// O·(S − share) − share·(N − O), and the adjusted residual
+// (O − E)/√(E (1 − share/S)) as d / (√N · √(share (S − share))). E and the
+// variance are never formed for it: they underflow for shares far apart.
 TestSteps goodness_of_fit_steps(const std::vector<double>& observed,
                                 const std::vector<double>& expected_shares) {
     const std::size_t n = observed.size();
-    TestSteps steps = {0.0, std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
-    const bool valid = for_each_category(
-        observed, expected_shares,
-        [&](std::size_t i, const Cell& cell, const Totals& t, double share) {
-            steps.total = t.observed.hi / t.scale;
-            steps.expected[i] = cell.expected.hi / t.scale;
-            steps.contributions[i] = pearson(cell).hi / t.scale;
-            // Var(O − E) = E (1 − share/S) = E (S − share)/S.
-            const DoubleDouble variance =
-                cell.expected * ((t.shares - DoubleDouble{share, 0.0}) / t.shares);
-            steps.adjusted_residuals[i] =
-                cell.deviation.hi / std::sqrt(variance.hi) / std::sqrt(t.scale);
-        });
-    if (!valid) return detail::invalid_steps(n);
+    Categories c;
+    if (!make_categories(observed, expected_shares, c)) return detail::invalid_steps(n);
+    TestSteps steps = {c.observed.hi / c.scale, std::vector<double>(n), std::vector<double>(n),
+                       std::vector<double>(n)};
+    const std::vector<DoubleDouble> other_shares = detail::sums_of_others(n, [&](std::size_t i) {
+        return DoubleDouble{c.weights[i], 0.0};
+    });
+    const std::vector<DoubleDouble> other_counts = detail::sums_of_others(n, [&](std::size_t i) {
+        return DoubleDouble{c.counts[i], 0.0};
+    });
+    const DoubleDouble root_total = detail::square_root(c.observed);
+    const double root_scale = std::sqrt(c.scale);
+    for (std::size_t i = 0; i < n; ++i) {
+        const DoubleDouble share = {c.weights[i], 0.0};
+        const DoubleDouble difference =
+            detail::difference_from_others(c.counts[i], share, other_shares[i], other_counts[i]);
+        const Cell cell = c.cell(i, difference);
+        steps.expected[i] = cell.expected.hi / c.scale;
+        steps.contributions[i] = pearson(cell).hi / c.scale;
+        if (difference.hi == 0.0) continue;
+        const DoubleDouble share_root =
+            detail::square_root(detail::product(share, other_shares[i]));
+        const DoubleDouble residual =
+            detail::quotient(difference, detail::product(root_total, share_root));
+        steps.adjusted_residuals[i] = residual.hi / root_scale;
+    }
     return steps;
 }
 

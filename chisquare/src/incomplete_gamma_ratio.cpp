@@ -79,11 +79,11 @@ DoubleDouble front_exponent_dd(double x, double a) {
     // Far from a the two terms hardly cancel; kept apart, they stay finite up
     // to the largest x.
     if (!(std::fabs(difference.hi) <= 2.0 * kAtanhReach * half_sum.hi)) {
-        // ln(x/a) from the double-double quotient q: ln q_hi + q_lo/q_hi.
+        // ln(x/a) from the double-double quotient.
         const DoubleDouble ratio = DoubleDouble{x, 0.0} / DoubleDouble{a, 0.0};
         const DoubleDouble log_ratio =
             ratio.hi > std::numeric_limits<double>::min() && std::isfinite(ratio.hi)
-                ? log_dd(ratio.hi) + DoubleDouble{ratio.lo / ratio.hi, 0.0}
+                ? log_dd(ratio)
                 : log_dd(x) - log_dd(a);
         const DoubleDouble exponent = log_ratio * a - difference;
         // It is never positive; past the doubles it is -inf, not inf - inf.

@@ -32,6 +32,7 @@
 
 #include "double_double.hpp"
 #include "incomplete_gamma_ratio.hpp"
+#include "math_constants.hpp"
 
 namespace ChiSquare {
 namespace detail {
@@ -49,8 +50,7 @@ const int kMaxNodes = 4000;             // far beyond the 30 or so it takes
 const int kMaxSteps = 20000;            // the walk serves peaks below j = 2e4, within 10σ of them
 const double kLargestMode = 1e300;      // beyond it, or from this shape on,
 const double kLargestShape = 0x1p50;    // ... Patnaik's approximation
-const double kSqrtTwoPi = 2.50662827463100050242;
-const double kDirectWeights = 22.0;  // s! is exact in doubles up to here
+const double kDirectWeights = 22.0;     // s! is exact in doubles up to here
 const double kLargeFactor = std::numeric_limits<double>::max();  // keeps a first step finite
 
 // v·e^extra with the exponents summed in double-double: rounding their sum

@@ -15,17 +15,13 @@
 #include "chisquare/noncentral.hpp"
 #include "incomplete_gamma_ratio.hpp"
 #include "noncentral_distribution.hpp"
+#include "root_bracket.hpp"
 
 namespace ChiSquare {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const int kMaxSteps =
-    300;  // at most about 10 Newton steps; bisection over the doubles takes 70 more
-const double kSettled = 1e-14;       // a Newton step in ln x this small ends it
 const double kNearTheEnds = 1e-250;  // starts below it (or above its inverse)
-const double kCrawl = 1e-9;          // a step in ln y this small ...
-const double kNearRootLog = 1e-6;    // ... with ln(T/s) this large: bisect instead
 
 struct TailAt {
     double log_ratio;  // ln(T/s)
@@ -90,46 +86,30 @@ double noncentral_quantile(double df, double ncp, double s, bool upper) {
 
     // Newton's method on f(u) = ln T - ln s with u = ln y; y itself is
     // carried and moved by factors e^du, so that it keeps its digits.
-    double low = smallest;  // the root's bracket
-    double high = largest;
-    double previous_step = HUGE_VAL;
-    for (int i = 0; i < kMaxSteps; ++i) {
+    detail::RootBracket bracket(smallest, largest);
+    for (int i = 0; i < detail::kRootSearchSteps; ++i) {
         const TailAt here = tail_at(a, mu, y, upper, s, log_s);
         const double f = here.log_ratio;
         if (f == 0.0) break;
         // T rises with y for P and falls for Q.
-        if ((f > 0.0) == upper) {
-            low = y;
-        } else {
-            high = y;
-        }
+        bracket.narrow(y, (f > 0.0) == upper);
         const double du = -f / here.slope;
         // Above the root of an upper tail, ln Q falls like -y: a step in y
         // itself reaches the root at once where a step in ln y would crawl.
         const double next = upper && du < -0.5 ? y * (1.0 + du) : y * std::exp(du);
-        // A step that leaves the bracket, or one that hardly moves y far from
-        // the root (where the tail is a step function of y, for d.f. so large
-        // that its spread lies within one ulp), is replaced by bisection.
-        // So is one that shrinks by less than half once both sides of the
-        // root are known, which Newton's steps do only far from it.
-        const bool crawling = std::fabs(f) > kNearRootLog &&
-                              (std::fabs(du) < kCrawl || (low > smallest && high < largest &&
-                                                          std::fabs(du) > 0.5 * previous_step));
-        if (crawling || !(next > 0.0 && next >= low && next <= high)) {
+        // A step that leaves the bracket, or crawls, gives way to bisection.
+        const double low = bracket.low(), high = bracket.high();
+        if (bracket.crawling(f, du) || !(next > 0.0 && next >= low && next <= high)) {
             // Bisect, on the log scale while the bracket spans more than a
             // factor 2 (ln y has too few digits to halve a narrow one).
             y = high < 2.0 * low
                     ? low + 0.5 * (high - low)
                     : std::max(std::exp(0.5 * (std::log(low) + std::log(high))), smallest);
-            previous_step = HUGE_VAL;
+            bracket.bisected();
             continue;
         }
         y = next;
-        // Settled, or down to the rounding of T, where steps stop shrinking.
-        if (std::fabs(du) < kSettled ||
-            (std::fabs(du) < 1e-9 && std::fabs(du) > 0.5 * previous_step))
-            break;
-        previous_step = std::fabs(du);
+        if (bracket.settles(du)) break;
     }
     return y;
 }

@@ -12,17 +12,13 @@
 #include "chisquare/noncentral.hpp"
 #include "incomplete_gamma_ratio.hpp"
 #include "noncentral_distribution.hpp"
+#include "root_bracket.hpp"
 
 namespace ChiSquare {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const int kMaxSteps =
-    300;  // at most about 10 Newton steps; bisection over the doubles takes 70 more
-const double kSettled = 1e-14;     // a Newton step in ln μ this small ends it
-const double kCrawl = 1e-9;        // a step in ln μ this small ...
-const double kNearRootLog = 1e-6;  // ... with ln(T/s) this large: bisect instead
-const double kNormalEnd = 1e-15;   // the start's normal point is clamped to [it, 1 - it]
+const double kNormalEnd = 1e-15;  // the start's normal point is clamped to [it, 1 - it]
 
 bool valid_probability(double p) {
     return p >= 0.0 && p <= 1.0;
@@ -48,48 +44,31 @@ double noncentral_mu(double c, double df, double power) {
     const bool upper = power <= 0.5;
     const double s = upper ? power : 1.0 - power;  // exact above 1/2
     double mu = starting_mu(c, df, power);
-    double low = 0.0;  // the root's bracket
-    double high = HUGE_VAL;
-    double previous_step = HUGE_VAL;
-    for (int i = 0; i < kMaxSteps; ++i) {
+    detail::RootBracket bracket(0.0, HUGE_VAL);
+    for (int i = 0; i < detail::kRootSearchSteps; ++i) {
         const detail::NoncentralTail t = detail::noncentral_tail(a, mu, y, true);
-        double tail, log_ratio;
-        if (t.upper == upper) {
-            tail = t.tail.value();
-            log_ratio = std::log(tail / s);
-        } else {
-            tail = 1.0 - t.tail.value();
-            log_ratio = std::log(tail / s);
-        }
+        const double tail = t.upper == upper ? t.tail.value() : 1.0 - t.tail.value();
+        const double log_ratio = std::log(tail / s);
         if (log_ratio == 0.0) break;
         // Q rises with μ and P falls.
-        if ((log_ratio < 0.0) == upper) {
-            low = mu;
-        } else {
-            high = mu;
-        }
+        bracket.narrow(mu, (log_ratio < 0.0) == upper);
         const double slope = mu * t.shift.value() / tail * (upper ? 1.0 : -1.0);
         const double du = -log_ratio / slope;
         const double next = mu * std::exp(du);
-        // So is one that shrinks by less than half once both sides of the
-        // root are known, which Newton's steps do only far from it.
-        const bool crawling = std::fabs(log_ratio) > kNearRootLog &&
-                              (std::fabs(du) < kCrawl || (low > 0.0 && high < HUGE_VAL &&
-                                                          std::fabs(du) > 0.5 * previous_step));
-        if (crawling || !(next > low && next < high)) {
-            // Leave the bracket's side: widen or bisect it on the log scale.
+        const double low = bracket.low(), high = bracket.high();
+        if (bracket.crawling(log_ratio, du) || !(next > low && next < high)) {
+            // A step that leaves the bracket, or crawls: widen the bracket
+            // while a side of the root is unknown, else bisect it on the log
+            // scale.
             mu = std::isinf(high)   ? 4.0 * low
                  : low == 0.0       ? 0.25 * high
                  : high < 2.0 * low ? low + 0.5 * (high - low)
                                     : std::sqrt(low) * std::sqrt(high);
-            previous_step = HUGE_VAL;
+            bracket.bisected();
             continue;
         }
         mu = next;
-        if (std::fabs(du) < kSettled ||
-            (std::fabs(du) < 1e-9 && std::fabs(du) > 0.5 * previous_step))
-            break;
-        previous_step = std::fabs(du);
+        if (bracket.settles(du)) break;
     }
     return mu;
 }

@@ -38,10 +38,6 @@ DoubleDouble at_least_zero(DoubleDouble x) noexcept {
     return x.hi < 0.0 ? DoubleDouble{0.0, 0.0} : x;
 }
 
-DoubleDouble log_of(DoubleDouble x) noexcept {
-    return log_dd(x.hi) + DoubleDouble{x.lo / x.hi, 0.0};
-}
-
 }  // namespace
 
 // With whole sums below 2^53 every factor is a double, and the two exact
@@ -53,6 +49,14 @@ DoubleDouble product_difference(double o, DoubleDouble a, DoubleDouble b, Double
     ExactSum sum;
     sum.add_product({o, 0.0}, a);
     sum.add_product(-b, c);
+    return sum.value();
+}
+
+DoubleDouble difference_from_others(double o, DoubleDouble b, DoubleDouble a_minus_b,
+                                    DoubleDouble c_minus_o) noexcept {
+    ExactSum sum;
+    sum.add_product({o, 0.0}, a_minus_b);
+    sum.add_product(-b, c_minus_o);
     return sum.value();
 }
 
@@ -99,6 +103,14 @@ DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divis
     return divided(product(divided(difference, b), divided(difference, c)), a);
 }
 
+DoubleDouble square_root(DoubleDouble x) noexcept {
+    const double s = std::sqrt(x.hi);
+    if (s == 0.0 || !moderate(x.hi)) return {s, 0.0};
+    // x.hi − s² is exact: s² lies within an ulp of x.hi.
+    const DoubleDouble square = two_prod(s, s);
+    return normalized(s, ((x.hi - square.hi) - square.lo + x.lo) / (2.0 * s));
+}
+
 DoubleDouble pearson_term(const Cell& cell, double correction) noexcept {
     if (correction == 0.0) return squared_over(cell.difference, cell.a, cell.b, cell.c);
     // Where the correction is plainly more than |O − E| it takes all of it;
@@ -121,10 +133,10 @@ DoubleDouble deviance_term(const Cell& cell) noexcept {
     if (x == 0.0) return cell.expected;
     if (cell.expected.hi < DBL_MIN) {
         // E underflows (a count far below the others): ln E from the margins,
-        // and E = 0 from a share that underflowed when scaled gives +inf.
-        if (cell.b.value.hi == 0.0 || cell.c.value.hi == 0.0) return {HUGE_VAL, 0.0};
+        // which are above 0, since scaling refuses a count or share that it
+        // would lose to underflow.
         const DoubleDouble log_m =
-            log_of(cell.b.value) + log_of(cell.c.value) - log_of(cell.a.value);
+            log_dd(cell.b.value) + log_dd(cell.c.value) - log_dd(cell.a.value);
         return at_least_zero((log_dd(x) - log_m) * x - cell.deviation);
     }
     return deviance(x, cell.expected, cell.deviation);
@@ -144,7 +156,7 @@ DoubleDouble deviance(double x, DoubleDouble m, DoubleDouble d) noexcept {
     }
     const double q = x / m.hi;
     const DoubleDouble log_ratio =
-        q >= DBL_MIN && moderate(q) ? log_of(DoubleDouble{x, 0.0} / m) : log_dd(x) - log_of(m);
+        q >= DBL_MIN && moderate(q) ? log_dd(DoubleDouble{x, 0.0} / m) : log_dd(x) - log_dd(m);
     return at_least_zero(log_ratio * x - d);
 }
 

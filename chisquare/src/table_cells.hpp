@@ -82,6 +82,35 @@ inline void add_term(DoubleDouble& sum, DoubleDouble term) noexcept {
 DoubleDouble squared_over(DoubleDouble difference, const Divisor& a, const Divisor& b,
                           const Divisor& c) noexcept;
 
+// For each of n values, value(i) for i < n, the sum of the others in
+// double-double, from prefix and suffix sums: N − R taken as N minus R
+// cancels to 0 where the other rows lie below the last digit of N.
+template <typename Value>
+std::vector<DoubleDouble> sums_of_others(std::size_t n, Value value) {
+    std::vector<DoubleDouble> others(n);
+    DoubleDouble before = {0.0, 0.0};
+    for (std::size_t i = 0; i < n; ++i) {
+        others[i] = before;
+        before = before + value(i);
+    }
+    DoubleDouble after = {0.0, 0.0};
+    for (std::size_t i = n; i-- > 0;) {
+        others[i] = others[i] + after;
+        after = after + value(i);
+    }
+    return others;
+}
+
+// O·a − b·c formed as O·(a − b) − b·(c − O), from the sums of the others
+// a − b and c − O: its error bound is at most that of O·a − b·c, far smaller
+// where b is most of a, or O most of c, and a or c lost the others' last
+// digits (a row or cell of 1e45 beside others of 1e14 and 1e-13).
+DoubleDouble difference_from_others(double o, DoubleDouble b, DoubleDouble a_minus_b,
+                                    DoubleDouble c_minus_o) noexcept;
+
+// √x in double-double for x >= 0: the double root and one Newton step.
+DoubleDouble square_root(DoubleDouble x) noexcept;
+
 // (O − E)²/E; with a correction (Yates' 1/2, times the counts' scale),
 // (|O − E| − min(correction, |O − E|))²/E, where |O − E| − correction is
 // formed exactly as well.
@@ -127,7 +156,7 @@ bool scale_values(std::vector<double>& values, double scale) noexcept;
 
 // A count that a test accepts: a finite number at or above 0.
 inline bool is_count(double x) noexcept {
-    return x >= 0.0 && x <= 1.7976931348623157e308;
+    return x >= 0.0 && std::isfinite(x);
 }
 
 // The statistic with its d.f. and tail probability. p = Q(statistic.hi)

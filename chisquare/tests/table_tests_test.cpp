@@ -331,6 +331,50 @@ TEST(TableTestsLimits, CountsSpreadBeyondTheDoublesGiveNaN) {
     ExpectTestResult(pearson_goodness_of_fit({1, 1}, {0x1p512, 0x1p-700}), nan);
 }
 
+// Adjusted residuals where the other rows or shares lie below the last digit
+// of the total, so that N − R cancelled to 0 (NaN and ±inf for the first
+// table), or where E times the variance's shares underflowed (±inf). The
+// expected values are mpmath's at 50 digits, from the doubles' exact values.
+TEST(TableTestsLimits, AdjustedResidualsOfCountsFarApart) {
+    const struct {
+        const char* what;
+        int rows, cols;  // 0 for goodness of fit
+        std::vector<double> counts, shares, residuals;
+    } cases[] = {
+        {"the other rows below N's last digit",
+         2,
+         2,
+         {1.42725e45, 0, 2.81475e14, 2.27374e-13},
+         {},
+         {1073743413.8245883798, -1073743413.8245883798, -1073743413.8245883798,
+          1073743413.8245883798}},
+        {"an expected count that underflows", 2, 2, {1, 0, 0, 1e-320}, {}, {1, -1, -1, 1}},
+        {"an expected count that underflows, for goodness of fit",
+         0,
+         0,
+         {0x1p60, 1},
+         {0x1p100, 0x1p-1070},
+         {-1.1793632577567316721e+167, 1.1793632577567316721e+167}},
+        {"the other shares below S's last digit",
+         0,
+         0,
+         {1.42725e45, 2.81475e14, 2.27374e-13},
+         {1.42725e45, 2.81475e14, 4.54748e-13},
+         {1.3552545940488340396e-20, 2.6727643150106540196e-51, -3.3717502873136973039e-7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSteps steps = c.rows == 0 ? goodness_of_fit_steps(c.counts, c.shares)
+                                            : independence_steps(c.counts, c.rows, c.cols);
+        ASSERT_EQ(steps.adjusted_residuals.size(), c.residuals.size());
+        for (std::size_t i = 0; i < c.residuals.size(); ++i) {
+            EXPECT_TRUE(Near("adjusted residual", steps.adjusted_residuals[i], c.residuals[i],
+                             kStepTolerance))
+                << "cell " << i;
+        }
+    }
+}
+
 // Yates' correction applies to 2×2 tables alone; larger tables ignore the flag.
 TEST(TableTestsLimits, YatesLeavesLargerTablesAlone) {
     const std::vector<double> counts = {10, 20, 30, 40, 15, 25};

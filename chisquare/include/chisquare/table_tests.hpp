@@ -89,8 +89,13 @@ double fisher_exact_2x2(double a, double b, double c, double d) noexcept;
 
 // The steps behind a test, one number per cell in the order of the counts.
 // Unlike the tests they allocate what they return, and so can raise
-// std::bad_alloc; invalid input gives NaN throughout, and a cell lost to
-// underflow (a count far below the largest, see above) 0 in every step.
+// std::bad_alloc; invalid input gives NaN throughout. Each step keeps the
+// accuracy of the statistics (E, terms and adjusted residuals the exact
+// values rounded on the reference table): O − E and the variance come from
+// the sums of the other rows, columns or shares, never from N − R, which
+// cancels where they lie below N's last digit. For counts far below the
+// largest of their table (see above) E and the term can underflow to 0; the
+// adjusted residual is formed without them and keeps its digits.
 struct TestSteps {
     double total;                            // N, the sum of the counts
     std::vector<double> expected;            // E
