@@ -81,7 +81,7 @@ TinyValueTails tiny_value_tails(double value, double df, double shift) noexcept 
     const double p = std::exp(log_p.hi) * (1.0 + log_p.lo);
     // 1 - e^(hi + lo) = -expm1(hi) - e^hi·lo, to keep Q's digits where P is near 1.
     const double q = -std::expm1(log_p.hi) - std::exp(log_p.hi) * log_p.lo;
-    return {p, q, p <= 0.5 ? std::log1p(-p) : std::log(q)};
+    return {p, q, log_p.hi + log_p.lo, p <= 0.5 ? std::log1p(-p) : std::log(q)};
 }
 
 }  // namespace detail
@@ -96,6 +96,15 @@ double chi2_upper(double value, double df) noexcept {
     if (value < 0.0 && df > 0.0) return 1.0;
     if (detail::halves_inexactly(value, df)) return detail::tiny_value_tails(value, df).upper;
     return gamma_q(detail::chi_square_shape(df), 0.5 * value);
+}
+
+double log_chi2_lower(double value, double df) noexcept {
+    if (value < 0.0 && df > 0.0) return -HUGE_VAL;
+    // ln P keeps its digits however far P lies below the doubles: the first
+    // term of the series serves at every d.f. where the half rounds.
+    if (value > 0.0 && value < 2 * DBL_MIN && df > 0.0)
+        return detail::tiny_value_tails(value, df).log_lower;
+    return log_gamma_p(detail::chi_square_shape(df), 0.5 * value);
 }
 
 double log_chi2_upper(double value, double df) noexcept {

@@ -12,7 +12,7 @@ namespace detail {
 bool halves_inexactly(double value, double df) noexcept;
 
 struct TinyValueTails {
-    double lower, upper, log_upper;
+    double lower, upper, log_lower, log_upper;
 };
 
 // The tails for such a value, with the lower one, the first term of its

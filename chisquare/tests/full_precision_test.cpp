@@ -132,6 +132,28 @@ TEST(FullPrecisionReference, ChiSquareTailsAtSubnormalValues) {
     }
 }
 
+// ln P at such values for any d.f., also where P lies far below the doubles:
+// from the value itself, not its rounded half (which moved ln P by up to
+// a·ln(3/2)). mpmath's series at 60 digits.
+TEST(FullPrecisionReference, LogLowerTailAtSubnormalValues) {
+    const struct {
+        double value, df, log_lower;
+    } cases[] = {
+        {0x0.0000000000003p-1022, 1e-05, -0.003717286976303484},
+        {0x0.0000000000003p-1022, 0.02, -7.434655760186661},
+        {0x0.0000000000003p-1022, 1.0, -371.8965211690013},
+        {0x0.0000000000003p-1022, 3.0, -1116.3365930903826},
+        {0x0.00000000fffffp-1022, 0.02, -7.307012456498101},
+        {0x0.012688b70e62bp-1022, 5.0, -1787.4372886241324},
+        {0x0.fffffffffffffp-1022, 1.0, -354.4240006187768},
+        {0x0.fffffffffffffp-1022, 1e6, -360605972.0252346},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value = " << c.value << ", df = " << c.df);
+        EXPECT_TRUE(LogNear("log_chi2_lower", log_chi2_lower(c.value, c.df), c.log_lower));
+    }
+}
+
 // Temme's expansion far out in the tails: the weight e^(-y²) with y² near 600
 // turns an exponent rounded to 1e-17 of itself into 6e-15 of the tail. These
 // tails once lost 5e-15 to 8e-15; with every digit of the exponent they keep
@@ -391,6 +413,7 @@ const NamedRoutine kRoutines[] = {
     {"log_gamma_q", log_gamma_q},
     {"chi2_lower", chi2_lower},
     {"chi2_upper", chi2_upper},
+    {"log_chi2_lower", log_chi2_lower},
     {"log_chi2_upper", log_chi2_upper},
     {"chi2_density", chi2_density},
     {"chi2_lower_quantile", chi2_lower_quantile},
@@ -430,6 +453,9 @@ const LimitCase kLimitCases[] = {
     {"chi2_upper", chi2_upper, -1.0, 3.0, 1.0},
     {"chi2_lower", chi2_lower, -1.0, 3.0, 0.0},
     {"log_chi2_upper", log_chi2_upper, -1e300, 3.0, 0.0},
+    {"log_chi2_lower", log_chi2_lower, -1.0, 3.0, -kInf},
+    {"log_chi2_lower", log_chi2_lower, 0.0, 3.0, -kInf},
+    {"log_chi2_lower", log_chi2_lower, kInf, 4.0, 0.0},
     {"chi2_upper", chi2_upper, -kInf, 3.0, 1.0},
     {"chi2_density", chi2_density, -1.0, 3.0, 0.0},
     // Exact zeros: the tails at x = 0, their logarithms -inf or 0.

@@ -5,7 +5,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +18,6 @@
 #include "window_texts.hpp"
 
 namespace {
-
-const double kLn2 = 0.69314718055994530942;
 
 // JavaScript copies a returned text at once, so one buffer serves every call.
 FieldText resultText;
@@ -95,18 +92,9 @@ EMSCRIPTEN_KEEPALIVE double kestrune_chi2_lower(double value, double df) {
     return ChiSquare::chi2_lower(value, df);
 }
 
-// ln P(X <= value) = ln P(df/2, value/2), for lower tails below the doubles:
-// -inf at value 0, NaN below it, outside the gamma ratio's domain. Below
-// 2^-1021 a value's half is subnormal and rounds (the least value halves to
-// 0, 3·2^-1074 to 2·2^-1074), so there the logarithm is taken at a value
-// 2^64 times larger: for x that small, ln P(a, x) = a ln x - ln Γ(1 + a) to
-// within x, and the two differ by 64 a ln 2 alone.
+// ln P(X <= value), for lower tails below the doubles.
 EMSCRIPTEN_KEEPALIVE double kestrune_log_chi2_lower(double value, double df) {
-    const double a = 0.5 * df;
-    if (value > 0.0 && value < 2 * DBL_MIN) {
-        return ChiSquare::log_gamma_p(a, std::ldexp(value, 63)) - a * (64 * kLn2);
-    }
-    return ChiSquare::log_gamma_p(a, 0.5 * value);
+    return ChiSquare::log_chi2_lower(value, df);
 }
 
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_upper(double value, double df) {

@@ -37,10 +37,13 @@ double log_gamma_p(double a, double x) noexcept;
 double log_gamma_q(double a, double x) noexcept;
 
 // For a chi-square variate X with df degrees of freedom: P(X <= value),
-// P(X >= value) and ln P(X >= value), that is P(df/2, value/2),
-// Q(df/2, value/2) and its logarithm.
+// P(X >= value) and their logarithms, that is P(df/2, value/2),
+// Q(df/2, value/2) and their logarithms. Below 0 the lower tail is 0 (ln P
+// -inf) and the upper 1; at values whose half is subnormal, the tails come
+// from the value itself, not from its rounded half.
 double chi2_lower(double value, double df) noexcept;
 double chi2_upper(double value, double df) noexcept;
+double log_chi2_lower(double value, double df) noexcept;
 double log_chi2_upper(double value, double df) noexcept;
 
 // The density of that variate at value: 0 for value < 0; at value = 0 it is
