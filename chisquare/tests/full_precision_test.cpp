@@ -34,7 +34,6 @@ struct DensityRow {
 // to max(1, |result|), quantiles and the density relative.
 const double kTailTolerance = 1e-15;
 const double kTailToleranceShapeOneToTen = 2.5e-15;  // a from 1 to 10
-const double kTailFloor = 1e-300;
 const double kLogTolerance = 2e-15;
 // The header promises quantiles within 1e-14 from d.f. 0.05 up; the rows here
 // reach 6.4e-16, natively and under Wine, so a tenfold loss must fail.
@@ -50,23 +49,15 @@ double QuantileTolerance(double df) {
     return df < 0.05 ? kQuantileToleranceSmallDf : kQuantileTolerance;
 }
 
-testing::AssertionResult TailNear(const char* what, double got, double want, double a) {
-    return Within(what, got, want, std::fmax(want, kTailFloor), TailTolerance(a));
-}
-
-testing::AssertionResult LogNear(const char* what, double got, double want) {
-    return Within(what, got, want, std::fmax(1.0, std::fabs(want)), kLogTolerance);
-}
-
 // ---- mpmath's values ---------------------------------------------------------
 
 TEST(FullPrecisionReference, GammaTails) {
     for (const TailRow& r : kTailRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": a = " << r.a << ", x = " << r.x);
-        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p, r.a));
-        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q, r.a));
-        EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(r.a, r.x), r.log_p));
-        EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(r.a, r.x), r.log_q));
+        EXPECT_TRUE(TailNear("gamma_p", gamma_p(r.a, r.x), r.p, TailTolerance(r.a)));
+        EXPECT_TRUE(TailNear("gamma_q", gamma_q(r.a, r.x), r.q, TailTolerance(r.a)));
+        EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(r.a, r.x), r.log_p, kLogTolerance));
+        EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(r.a, r.x), r.log_q, kLogTolerance));
     }
 }
 
@@ -77,9 +68,9 @@ TEST(FullPrecisionReference, ChiSquareTails) {
         const double df = 2 * r.a;
         if (!std::isfinite(df) || !std::isfinite(value)) continue;
         SCOPED_TRACE(testing::Message() << r.region << ": value = " << value << ", df = " << df);
-        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p, r.a));
-        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q, r.a));
-        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(value, df), r.log_q));
+        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(value, df), r.p, TailTolerance(r.a)));
+        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(value, df), r.q, TailTolerance(r.a)));
+        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(value, df), r.log_q, kLogTolerance));
     }
 }
 
@@ -126,9 +117,12 @@ TEST(FullPrecisionReference, ChiSquareTailsAtSubnormalValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value = " << c.value << ", df = " << c.df);
-        EXPECT_TRUE(TailNear("chi2_lower", chi2_lower(c.value, c.df), c.lower, c.df / 2));
-        EXPECT_TRUE(TailNear("chi2_upper", chi2_upper(c.value, c.df), c.upper, c.df / 2));
-        EXPECT_TRUE(LogNear("log_chi2_upper", log_chi2_upper(c.value, c.df), c.log_upper));
+        EXPECT_TRUE(
+            TailNear("chi2_lower", chi2_lower(c.value, c.df), c.lower, TailTolerance(c.df / 2)));
+        EXPECT_TRUE(
+            TailNear("chi2_upper", chi2_upper(c.value, c.df), c.upper, TailTolerance(c.df / 2)));
+        EXPECT_TRUE(
+            LogNear("log_chi2_upper", log_chi2_upper(c.value, c.df), c.log_upper, kLogTolerance));
     }
 }
 
@@ -150,7 +144,8 @@ TEST(FullPrecisionReference, LogLowerTailAtSubnormalValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value = " << c.value << ", df = " << c.df);
-        EXPECT_TRUE(LogNear("log_chi2_lower", log_chi2_lower(c.value, c.df), c.log_lower));
+        EXPECT_TRUE(
+            LogNear("log_chi2_lower", log_chi2_lower(c.value, c.df), c.log_lower, kLogTolerance));
     }
 }
 
@@ -170,7 +165,7 @@ TEST(FullPrecisionReference, FarTailsNearTheMeanKeepTheExponentsDigits) {
     };
     for (const Case& c : kCases) {
         const double got = c.upper ? gamma_q(c.a, c.x) : gamma_p(c.a, c.x);
-        EXPECT_TRUE(TailNear(c.upper ? "gamma_q" : "gamma_p", got, c.tail, c.a))
+        EXPECT_TRUE(TailNear(c.upper ? "gamma_q" : "gamma_p", got, c.tail, TailTolerance(c.a)))
             << "a = " << c.a << ", x = " << c.x;
     }
 }
@@ -198,12 +193,12 @@ TEST(FullPrecisionClosedForms, FiniteSumsAgreeWithTheNeighbouringShapes) {
             SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
             const double p = 0.5 * (gamma_p(a - h, x) + gamma_p(a + h, x));
             const double q = 0.5 * (gamma_q(a - h, x) + gamma_q(a + h, x));
-            EXPECT_TRUE(TailNear("gamma_p", gamma_p(a, x), p, a));
-            EXPECT_TRUE(TailNear("gamma_q", gamma_q(a, x), q, a));
+            EXPECT_TRUE(TailNear("gamma_p", gamma_p(a, x), p, TailTolerance(a)));
+            EXPECT_TRUE(TailNear("gamma_q", gamma_q(a, x), q, TailTolerance(a)));
             const double log_p = 0.5 * (log_gamma_p(a - h, x) + log_gamma_p(a + h, x));
             const double log_q = 0.5 * (log_gamma_q(a - h, x) + log_gamma_q(a + h, x));
-            EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(a, x), log_p));
-            EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(a, x), log_q));
+            EXPECT_TRUE(LogNear("log_gamma_p", log_gamma_p(a, x), log_p, kLogTolerance));
+            EXPECT_TRUE(LogNear("log_gamma_q", log_gamma_q(a, x), log_q, kLogTolerance));
         }
     }
 }

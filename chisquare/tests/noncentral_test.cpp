@@ -37,17 +37,12 @@ struct SampleSizeRow {
 // Power and sample sizes, whose goals (1e-13, 1e-11) are far looser, just
 // above what they reach (7.6e-16 and 2.3e-15).
 const double kTailTolerance = 1e-14;
-const double kTailFloor = 1e-300;
 const double kLogTolerance = 1e-14;
 const double kQuantileTolerance = 1e-13;
 const double kPowerTolerance = 2e-15;
 const double kSampleSizeTolerance = 1e-14;
 // The reference writes 0 for a quantile below e^-740.
 const double kBelowTheDoubles = 4.2e-322;
-
-testing::AssertionResult TailNear(const char* what, double got, double want) {
-    return Within(what, got, want, std::fmax(want, kTailFloor), kTailTolerance);
-}
 
 testing::AssertionResult QuantileNear(const char* what, double got, double want) {
     if (want == 0.0) {
@@ -63,10 +58,12 @@ TEST(NoncentralReference, Tails) {
     for (const NcTailRow& r : kNcTailRows) {
         SCOPED_TRACE(testing::Message()
                      << r.region << ": x = " << r.x << ", df = " << r.df << ", ncp = " << r.ncp);
-        EXPECT_TRUE(TailNear("nc_chi2_lower", nc_chi2_lower(r.x, r.df, r.ncp), r.lower));
-        EXPECT_TRUE(TailNear("nc_chi2_upper", nc_chi2_upper(r.x, r.df, r.ncp), r.upper));
-        EXPECT_TRUE(Within("log_nc_chi2_upper", log_nc_chi2_upper(r.x, r.df, r.ncp), r.log_upper,
-                           std::fmax(1.0, std::fabs(r.log_upper)), kLogTolerance));
+        EXPECT_TRUE(
+            TailNear("nc_chi2_lower", nc_chi2_lower(r.x, r.df, r.ncp), r.lower, kTailTolerance));
+        EXPECT_TRUE(
+            TailNear("nc_chi2_upper", nc_chi2_upper(r.x, r.df, r.ncp), r.upper, kTailTolerance));
+        EXPECT_TRUE(LogNear("log_nc_chi2_upper", log_nc_chi2_upper(r.x, r.df, r.ncp), r.log_upper,
+                            kLogTolerance));
     }
 }
 
@@ -266,7 +263,7 @@ TEST(NoncentralRegression, EndsOfTheDoubles) {
     EXPECT_EQ(nc_chi2_lower(1e284, 1.1e308, 82.7), 0.0);
     // ln Q is about -x/2 when x dwarfs the noncentrality.
     const double x = 1.6e37;
-    EXPECT_TRUE(Within("log_nc_chi2_upper", log_nc_chi2_upper(x, 425, 1), -x / 2, x / 2, 1e-14));
+    EXPECT_TRUE(LogNear("log_nc_chi2_upper", log_nc_chi2_upper(x, 425, 1), -x / 2, kLogTolerance));
     const double upper = nc_chi2_upper(1e308, 5.6e-309, 5.6e-309);
     EXPECT_TRUE(upper >= 0 && upper <= 1) << upper;
     // All of X lies within an ulp of 1e308: the quantile is that double.

@@ -87,7 +87,7 @@ TEST(PointChi2, HighPrecisionValuesAndPinnedOutputs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "prob " << c.prob << ", df " << c.df);
         const double got = point_chi2(c.prob, c.df);
-        EXPECT_TRUE(RelativelyNear(got, c.x, 5e-7));
+        EXPECT_TRUE(RelativelyNear("point_chi2", got, c.x, 5e-7));
         EXPECT_TRUE(Pinned(got, c.pinned));
     }
 }

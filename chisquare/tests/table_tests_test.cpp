@@ -106,34 +106,13 @@ const double kLogTolerance = 4e-15;
 const double kEffectTolerance = 4.5e-16;
 const double kStepTolerance = 1e-15;
 const double kFisherTolerance = 4e-15;
-const double kTailFloor = 1e-300;  // below, p is checked through its logarithm
-
-// got within tolerance of want relative to max(|want|, floor); NaN only for NaN.
-testing::AssertionResult Near(const char* what, double got, double want, double tolerance,
-                              double floor = 0.0) {
-    double error = kInf;
-    if (std::isnan(want) || std::isnan(got) || std::isinf(want)) {
-        if (std::isnan(want) == std::isnan(got) && (std::isnan(want) || got == want))
-            return testing::AssertionSuccess();
-    } else {
-        error = got == want ? 0.0 : std::fabs(got - want) / std::fmax(std::fabs(want), floor);
-        if (error <= tolerance) return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << what << " got " << testing::PrintToString(got)
-                                       << ", want " << testing::PrintToString(want) << " (error "
-                                       << error << ", tolerance " << tolerance << ")";
-}
 
 void ExpectTestResult(const TestResult& got, const std::vector<double>& want) {
     ASSERT_EQ(want.size(), 4u);
-    EXPECT_TRUE(Near("statistic", got.statistic, want[0], kStatisticTolerance));
-    EXPECT_TRUE(Near("df", got.df, want[1], 0.0));
-    if (std::isnan(want[2]) || want[2] >= kTailFloor) {
-        EXPECT_TRUE(Near("p", got.p_value, want[2], kTailTolerance));
-    } else {
-        EXPECT_LE(got.p_value, 2 * kTailFloor) << "p";
-    }
-    EXPECT_TRUE(Near("ln p", got.log_p_value, want[3], kLogTolerance, 1.0));
+    EXPECT_TRUE(RelativelyNear("statistic", got.statistic, want[0], kStatisticTolerance));
+    EXPECT_TRUE(RelativelyNear("df", got.df, want[1], 0.0));
+    EXPECT_TRUE(TailNear("p", got.p_value, want[2], kTailTolerance));
+    EXPECT_TRUE(LogNear("ln p", got.log_p_value, want[3], kLogTolerance));
 }
 
 void ExpectSteps(const TestSteps& got, const Case& c, bool yates) {
@@ -145,10 +124,11 @@ void ExpectSteps(const TestSteps& got, const Case& c, bool yates) {
     ASSERT_EQ(got.expected.size(), expected->size());
     for (std::size_t i = 0; i < expected->size(); ++i) {
         SCOPED_TRACE(testing::Message() << "cell " << i);
-        EXPECT_TRUE(Near("E", got.expected[i], (*expected)[i], kStepTolerance));
-        EXPECT_TRUE(Near("contribution", got.contributions[i], contributions[i], kStepTolerance));
+        EXPECT_TRUE(RelativelyNear("E", got.expected[i], (*expected)[i], kStepTolerance));
         EXPECT_TRUE(
-            Near("adjusted residual", got.adjusted_residuals[i], residuals[i], kStepTolerance));
+            RelativelyNear("contribution", got.contributions[i], contributions[i], kStepTolerance));
+        EXPECT_TRUE(RelativelyNear("adjusted residual", got.adjusted_residuals[i], residuals[i],
+                                   kStepTolerance));
     }
 }
 
@@ -181,8 +161,8 @@ TEST(TableTestsReference, Independence) {
             SCOPED_TRACE("g_independence");
             ExpectTestResult(g_independence(c.counts, c.rows, c.cols), *c.find("g_independence"));
         }
-        EXPECT_TRUE(Near("cramers_v", cramers_v(c.counts, c.rows, c.cols),
-                         c.find("cramers_v")->at(0), kEffectTolerance));
+        EXPECT_TRUE(RelativelyNear("cramers_v", cramers_v(c.counts, c.rows, c.cols),
+                                   c.find("cramers_v")->at(0), kEffectTolerance));
     }
     EXPECT_GT(checked, 20);
 }
@@ -201,8 +181,8 @@ TEST(TableTestsReference, GoodnessOfFit) {
             SCOPED_TRACE("g_goodness_of_fit");
             ExpectTestResult(g_goodness_of_fit(c.counts, c.shares), *c.find("g_goodness_of_fit"));
         }
-        EXPECT_TRUE(Near("cohens_w", cohens_w(c.counts, c.shares), c.find("cohens_w")->at(0),
-                         kEffectTolerance));
+        EXPECT_TRUE(RelativelyNear("cohens_w", cohens_w(c.counts, c.shares),
+                                   c.find("cohens_w")->at(0), kEffectTolerance));
         ExpectSteps(goodness_of_fit_steps(c.counts, c.shares), c, false);
         ++checked;
     }
@@ -216,8 +196,8 @@ TEST(TableTestsReference, FisherExact) {
         if (want == nullptr) continue;
         SCOPED_TRACE(Describe(c));
         const std::vector<double>& n = c.counts;
-        EXPECT_TRUE(Near("fisher_exact_2x2", fisher_exact_2x2(n[0], n[1], n[2], n[3]), want->at(0),
-                         kFisherTolerance));
+        EXPECT_TRUE(RelativelyNear("fisher_exact_2x2", fisher_exact_2x2(n[0], n[1], n[2], n[3]),
+                                   want->at(0), kFisherTolerance));
         ++checked;
     }
     EXPECT_GT(checked, 20);
@@ -233,7 +213,7 @@ TEST(TableTestsLimits, CountsBeyondTheScaleLimitsKeepTheirStatistic) {
     for (const int s : {-1060, -1000, -900, -201, 201, 900}) {
         const double unit = std::ldexp(1.0, s);
         const TestResult r = pearson_independence({unit, 2 * unit, 3 * unit, unit}, 2, 2);
-        EXPECT_TRUE(Near("statistic", r.statistic, std::ldexp(175.0 / 144.0, s), 2.3e-16))
+        EXPECT_TRUE(RelativelyNear("statistic", r.statistic, std::ldexp(175.0 / 144.0, s), 2.3e-16))
             << "scale 2^" << s;
     }
 }
@@ -259,7 +239,7 @@ TEST(TableTestsLimits, ACountFarBelowTheOthersKeepsItsBlock) {
     for (const auto& c : cases) {
         const double large = std::ldexp(1.0, c.largest), small = std::ldexp(1.0, c.least);
         const TestResult r = pearson_independence({large, 0, 0, small}, 2, 2);
-        EXPECT_TRUE(Near("statistic", r.statistic, large + small, 2.3e-16))
+        EXPECT_TRUE(RelativelyNear("statistic", r.statistic, large + small, 2.3e-16))
             << "counts 2^" << c.largest << " and 2^" << c.least;
     }
 }
@@ -368,8 +348,8 @@ TEST(TableTestsLimits, AdjustedResidualsOfCountsFarApart) {
                                             : independence_steps(c.counts, c.rows, c.cols);
         ASSERT_EQ(steps.adjusted_residuals.size(), c.residuals.size());
         for (std::size_t i = 0; i < c.residuals.size(); ++i) {
-            EXPECT_TRUE(Near("adjusted residual", steps.adjusted_residuals[i], c.residuals[i],
-                             kStepTolerance))
+            EXPECT_TRUE(RelativelyNear("adjusted residual", steps.adjusted_residuals[i],
+                                       c.residuals[i], kStepTolerance))
                 << "cell " << i;
         }
     }

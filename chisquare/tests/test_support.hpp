@@ -18,24 +18,39 @@ inline double LnBeta(double p, double q) {
     return ChiSquare::LNGAMMA(p) + ChiSquare::LNGAMMA(q) - ChiSquare::LNGAMMA(p + q);
 }
 
-// got within tolerance of want, relative to want (equal values pass, also 0
-// and infinities).
-inline testing::AssertionResult RelativelyNear(double got, double want, double tolerance) {
-    if (got == want || std::fabs(got - want) <= tolerance * std::fabs(want))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "got " << testing::PrintToString(got) << ", want " << testing::PrintToString(want);
-}
-
 // got within tolerance of want, measured in units of scale; what names the
-// routine in the failure.
+// value in the failure. Equal values pass (0 and infinities too), and NaN
+// matches NaN.
 inline testing::AssertionResult Within(const char* what, double got, double want, double scale,
                                        double tolerance) {
     const double error = std::fabs(got - want) / scale;
-    if (got == want || error <= tolerance) return testing::AssertionSuccess();
+    if (got == want || (std::isnan(got) && std::isnan(want)) || error <= tolerance)
+        return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << what << " got " << testing::PrintToString(got) << ", want "
            << testing::PrintToString(want) << " (error " << error << " of " << tolerance << ")";
+}
+
+// got within tolerance of want, relative to want.
+inline testing::AssertionResult RelativelyNear(const char* what, double got, double want,
+                                               double tolerance) {
+    return Within(what, got, want, std::fabs(want), tolerance);
+}
+
+// Below it no relative promise holds for a tail: it is checked relative to
+// the floor, and through its logarithm.
+const double kTailFloor = 1e-300;
+
+// A tail within tolerance of want, relative to max(want, kTailFloor).
+inline testing::AssertionResult TailNear(const char* what, double got, double want,
+                                         double tolerance) {
+    return Within(what, got, want, std::fmax(want, kTailFloor), tolerance);
+}
+
+// A logarithm within tolerance of want, relative to max(1, |want|).
+inline testing::AssertionResult LogNear(const char* what, double got, double want,
+                                        double tolerance) {
+    return Within(what, got, want, std::fmax(1.0, std::fabs(want)), tolerance);
 }
 
 // Runs call and returns the message of the ChiSquare::XMsg it raises, or
