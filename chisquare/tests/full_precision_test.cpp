@@ -77,10 +77,10 @@ TEST(FullPrecisionReference, ChiSquareTails) {
 TEST(FullPrecisionReference, Quantiles) {
     for (const QuantileRow& r : kQuantileRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": prob = " << r.prob << ", df = " << r.df);
-        EXPECT_TRUE(Within("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df), r.lower,
-                           r.lower, QuantileTolerance(r.df)));
-        EXPECT_TRUE(Within("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df), r.upper,
-                           r.upper, QuantileTolerance(r.df)));
+        EXPECT_TRUE(RelativelyNear("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df),
+                                   r.lower, QuantileTolerance(r.df)));
+        EXPECT_TRUE(RelativelyNear("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df),
+                                   r.upper, QuantileTolerance(r.df)));
     }
 }
 
@@ -88,8 +88,8 @@ TEST(FullPrecisionReference, Density) {
     for (const DensityRow& r : kDensityRows) {
         SCOPED_TRACE(testing::Message()
                      << r.region << ": value = " << r.value << ", df = " << r.df);
-        EXPECT_TRUE(Within("chi2_density", chi2_density(r.value, r.df), r.density, r.density,
-                           kDensityTolerance));
+        EXPECT_TRUE(RelativelyNear("chi2_density", chi2_density(r.value, r.df), r.density,
+                                   kDensityTolerance));
     }
 }
 
@@ -212,11 +212,11 @@ TEST(FullPrecisionClosedForms, DensityOfOneTwoAndFourDegreesOfFreedom) {
         SCOPED_TRACE(testing::Message() << "value = " << v);
         const double e = std::exp(-v / 2);
         const double one = e / std::sqrt(kTwoPi * v);
-        EXPECT_TRUE(Within("chi2_density", chi2_density(v, 1), one, one, (kCrtUlps + 2) * kUlp));
-        EXPECT_TRUE(Within("chi2_density", chi2_density(v, 2), e / 2, e / 2, kCrtUlps * kUlp));
+        EXPECT_TRUE(RelativelyNear("chi2_density", chi2_density(v, 1), one, (kCrtUlps + 2) * kUlp));
+        EXPECT_TRUE(RelativelyNear("chi2_density", chi2_density(v, 2), e / 2, kCrtUlps * kUlp));
         const double four = v / 4 * e;
         if (four >= DBL_MIN) {
-            EXPECT_TRUE(Within("chi2_density", chi2_density(v, 4), four, four, kCrtUlps * kUlp));
+            EXPECT_TRUE(RelativelyNear("chi2_density", chi2_density(v, 4), four, kCrtUlps * kUlp));
         }
     }
 }
@@ -237,14 +237,14 @@ TEST(FullPrecisionClosedForms, IntegerShapeGivesThePoissonSums) {
                 below += term;
                 term *= x / (k + 1);
             }
-            EXPECT_TRUE(Within("gamma_q", gamma_q(n, x), below, below, (kCrtUlps + 2 * k) * kUlp));
+            EXPECT_TRUE(RelativelyNear("gamma_q", gamma_q(n, x), below, (kCrtUlps + 2 * k) * kUlp));
             if (x >= n) continue;
             double above = 0.0;
             for (; term > above * 1e-20; ++k) {
                 above += term;
                 term *= x / (k + 1);
             }
-            EXPECT_TRUE(Within("gamma_p", gamma_p(n, x), above, above, (kCrtUlps + 2 * k) * kUlp));
+            EXPECT_TRUE(RelativelyNear("gamma_p", gamma_p(n, x), above, (kCrtUlps + 2 * k) * kUlp));
         }
     }
 }

@@ -2,7 +2,6 @@
 // region by region, and the limits and errors of their contract.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 
 #include "chisquare/chisquare.hpp"
@@ -99,7 +98,7 @@ TEST(NoncentralReference, SampleSize) {
 // Published power tables: a medium effect (w = 0.3) with one d.f. at the 5%
 // level needs 88 subjects for a power of 0.80.
 TEST(NoncentralReference, MediumEffectNeedsEightyEightSubjects) {
-    EXPECT_EQ(std::ceil(chi2_sample_size(0.3, 1, 0.05, 0.80)), 88.0);
+    EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 0.80), 88.0);
 }
 
 // The least whole number of subjects whose power reaches the target: with the
@@ -116,7 +115,6 @@ TEST(PowerAnalysis, SubjectsNeededIsTheLeastWholeNumberThatReachesThePower) {
         EXPECT_EQ(chi2_subjects_needed(c.w, c.df, 0.05, target), c.n);
         EXPECT_EQ(chi2_subjects_needed(c.w, c.df, 0.05, std::nextafter(target, 1.0)), c.n + 1);
     }
-    EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 0.80), 88.0);
     EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 0.05), 0.0);
     EXPECT_EQ(chi2_subjects_needed(0.3, 1, 0.05, 1.0), kInf);
     EXPECT_TRUE(std::isnan(chi2_subjects_needed(0.3, 1, 0.05, kNaN)));
