@@ -48,7 +48,7 @@ testing::AssertionResult QuantileNear(const char* what, double got, double want)
         if (got >= 0.0 && got <= kBelowTheDoubles) return testing::AssertionSuccess();
         return testing::AssertionFailure() << what << " got " << got << ", want 0";
     }
-    return Within(what, got, want, want, kQuantileTolerance);
+    return RelativelyNear(what, got, want, kQuantileTolerance);
 }
 
 // ---- mpmath's values -----------------------------------------------------------
@@ -81,8 +81,8 @@ TEST(NoncentralReference, Power) {
     for (const PowerRow& r : kPowerRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": w = " << r.w << ", n = " << r.n
                                         << ", df = " << r.df << ", alpha = " << r.alpha);
-        EXPECT_TRUE(Within("chi2_power", chi2_power(r.w, r.n, r.df, r.alpha), r.power, r.power,
-                           kPowerTolerance));
+        EXPECT_TRUE(RelativelyNear("chi2_power", chi2_power(r.w, r.n, r.df, r.alpha), r.power,
+                                   kPowerTolerance));
     }
 }
 
@@ -90,8 +90,9 @@ TEST(NoncentralReference, SampleSize) {
     for (const SampleSizeRow& r : kSampleSizeRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": w = " << r.w << ", df = " << r.df
                                         << ", alpha = " << r.alpha << ", power = " << r.power);
-        EXPECT_TRUE(Within("chi2_sample_size", chi2_sample_size(r.w, r.df, r.alpha, r.power), r.n,
-                           r.n, kSampleSizeTolerance));
+        EXPECT_TRUE(RelativelyNear("chi2_sample_size",
+                                   chi2_sample_size(r.w, r.df, r.alpha, r.power), r.n,
+                                   kSampleSizeTolerance));
     }
 }
 
@@ -229,7 +230,7 @@ TEST(PowerAnalysisContract, DomainAndLimits) {
 TEST(NoncentralRegression, TinyDegreesOfFreedomReachTheirLimit) {
     const double limit = nc_chi2_upper(0.32, 1e-100, 0.32);
     for (const double df : {1e-300, 1e-250, 1e-200}) {
-        EXPECT_TRUE(Within("nc_chi2_upper", nc_chi2_upper(0.32, df, 0.32), limit, limit, 1e-15))
+        EXPECT_TRUE(RelativelyNear("nc_chi2_upper", nc_chi2_upper(0.32, df, 0.32), limit, 1e-15))
             << "df = " << df;
     }
 }
@@ -248,7 +249,7 @@ TEST(NoncentralRegression, SubnormalValuesAndQuantiles) {
     for (const double x : {0x1p-1074, 0x1p-1073, 3 * 0x1p-1074, 1e-310}) {
         // There the lower tail is the central one times e^(-ncp/2).
         const double scaled = chi2_lower(x, df) * std::exp(-0.5 * ncp);
-        EXPECT_TRUE(Within("nc_chi2_lower", nc_chi2_lower(x, df, ncp), scaled, scaled, 1e-14))
+        EXPECT_TRUE(RelativelyNear("nc_chi2_lower", nc_chi2_lower(x, df, ncp), scaled, 1e-14))
             << "x = " << x;
     }
     EXPECT_EQ(nc_chi2_lower_quantile(1e-10, 0.01, 1), 0.0);
