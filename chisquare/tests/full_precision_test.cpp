@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "chisquare/full_precision.hpp"
 #include "test_support.hpp"
@@ -180,16 +181,18 @@ const double kUlp = DBL_EPSILON;
 const double kCrtUlps = 4;
 
 // Whole and half-whole shapes below 10 (d.f. 1 to 19) take their tails from
-// finite sums over e^-x or erfc(√x). Beside them, shapes a relative 2^-40
-// away take the series, the fraction or the small-shape formula: the mean of
-// the two neighbours agrees with the shape between them far below the tails'
-// accuracy (the second difference, about (h ln x)², stays below 1e-18).
+// finite sums over e^-x or erfc(√x), for x from a up to 675 (for a = 1/2 from
+// 0, where below erf(√x) = 1/2 the sum is P). Beside them, shapes a relative
+// 2^-40 away take the series, the fraction or the small-shape formula: the
+// mean of the two neighbours agrees with the shape between them far below the
+// tails' accuracy (the second difference, about (h ln x)², stays below 1e-18).
 TEST(FullPrecisionClosedForms, FiniteSumsAgreeWithTheNeighbouringShapes) {
     for (int twice = 1; twice <= 19; ++twice) {
         const double a = 0.5 * twice;
         const double h = a * 0x1p-40;
-        for (const double x : {1e-300, 1e-10, 1e-3, 0.1, 0.5, 1.0, 0.5 * a, a, 1.5 * a, 2 * a + 3,
-                               30.0, 100.0, 350.0, 690.0}) {
+        std::vector<double> summed = {a, 1.5 * a, 2 * a + 3, 30.0, 100.0, 350.0, 675.0};
+        if (twice == 1) summed.insert(summed.end(), {1e-300, 1e-10, 1e-3, 0.1, 0.25, 1.0});
+        for (const double x : summed) {
             SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
             const double p = 0.5 * (gamma_p(a - h, x) + gamma_p(a + h, x));
             const double q = 0.5 * (gamma_q(a - h, x) + gamma_q(a + h, x));
