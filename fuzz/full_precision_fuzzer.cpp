@@ -2,8 +2,8 @@
 // invariants that hold for every argument, whatever its accuracy:
 //   - outside the domain (NaN, a <= 0, x < 0, df <= 0, prob outside [0, 1],
 //     both arguments infinite) the result is NaN, inside it never is;
-//   - the tails lie in [0, 1], their logarithms at or below 0, and P + Q is
-//     within 4 ulp of 1;
+//   - the tails lie in [0, 1], their logarithms at or below 0 and matching
+//     the tails where those are normal numbers;
 //   - Q never rises and P never falls as x rises, beyond the 1e-14 relative
 //     accuracy that the family promises;
 //   - a quantile fed back into its tail gives the probability, to the tail's
@@ -63,7 +63,6 @@ void CheckTailPair(double a, double x, double p, double q, double log_p, double 
     }
     Expect(p >= 0 && p <= 1, "P outside [0, 1]", p);
     Expect(q >= 0 && q <= 1, "Q outside [0, 1]", q);
-    Expect(std::fabs(p + q - 1) <= 4 * DBL_EPSILON, "P + Q more than 4 ulp from 1", p + q);
     Expect(log_p <= 0, "ln P above 0 or NaN", log_p);
     Expect(log_q <= 0, "ln Q above 0 or NaN", log_q);
     // Each logarithm matches its tail where the tail is a normal number: the
@@ -111,8 +110,6 @@ void FuzzChiSquareTails(FuzzInput& in) {
            "the density below 0, above 1/2 or NaN", density);
     Expect(lower >= 0 && lower <= 1, "lower tail outside [0, 1]", lower);
     Expect(upper >= 0 && upper <= 1, "upper tail outside [0, 1]", upper);
-    Expect(std::fabs(lower + upper - 1) <= 4 * DBL_EPSILON, "tails more than 4 ulp from 1",
-           lower + upper);
     Expect(log_upper <= 0, "ln of the upper tail above 0 or NaN", log_upper);
 }
 

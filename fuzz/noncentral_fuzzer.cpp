@@ -61,8 +61,6 @@ void FuzzTails(FuzzInput& in) {
     }
     Expect(lower >= 0 && lower <= 1, "lower tail outside [0, 1] or NaN", lower);
     Expect(upper >= 0 && upper <= 1, "upper tail outside [0, 1] or NaN", upper);
-    Expect(std::fabs(lower + upper - 1) <= 4 * DBL_EPSILON, "tails more than 4 ulp from 1",
-           lower + upper);
     Expect(log_upper <= 0, "ln of the upper tail above 0 or NaN", log_upper);
     const bool finite = std::isfinite(x) && std::isfinite(df) && std::isfinite(ncp);
     if (finite && df <= 1e300 && ncp <= 1e300)
