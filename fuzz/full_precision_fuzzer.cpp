@@ -15,21 +15,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "chisquare/full_precision.hpp"
 #include "fuzz_input.hpp"
 #include "fuzz_report.hpp"
+#include "tail_checks.hpp"
 
 namespace {
-
-void Expect(bool ok, const char* what, double got) {
-    if (!ok) Fail(what, got);
-}
-
-const double kTailAccuracy = 1e-14;
-const double kQuantileAccuracy = 1e-13;
 
 // The second argument: any double, or one within a few standard deviations
 // (√a) or a relative 2^-40 of the first.
@@ -42,13 +34,6 @@ double Partner(FuzzInput& in, double first) {
 }
 
 // ---- Tails ---------------------------------------------------------------------
-
-void ExpectLogMatches(double tail, double log_tail, const char* what) {
-    if (tail < DBL_MIN) return;
-    const double tolerance =
-        kTailAccuracy * (1 + std::fmax(1, std::fabs(log_tail))) + 2 * DBL_EPSILON;
-    Expect(std::fabs(std::exp(log_tail) - tail) <= tolerance * tail, what, log_tail);
-}
 
 bool InGammaDomain(double a, double x) {
     return a > 0 && x >= 0 && !(std::isinf(a) && std::isinf(x));
@@ -65,8 +50,6 @@ void CheckTailPair(double a, double x, double p, double q, double log_p, double 
     Expect(q >= 0 && q <= 1, "Q outside [0, 1]", q);
     Expect(log_p <= 0, "ln P above 0 or NaN", log_p);
     Expect(log_q <= 0, "ln Q above 0 or NaN", log_q);
-    // Each logarithm matches its tail where the tail is a normal number: the
-    // log's error, up to 1e-14·max(1, |ln|), is a relative error of the exp.
     // Q > 0 for finite x and P > 0 for x > 0; up to a = 1e300 their logs lie
     // within the double range.
     if (a <= 1e300 && std::isfinite(x)) Expect(log_q > -HUGE_VAL, "ln Q -inf for finite x", log_q);
@@ -127,8 +110,8 @@ void FuzzMonotone(FuzzInput& in) {
     const double p_larger = ChiSquare::gamma_p(a, larger);
     Expect(!std::isnan(q + p + q_larger + p_larger), "a tail is NaN", q + p + q_larger + p_larger);
     // Below 1e-300 the goal is absolute (subnormal tails move by whole ulps).
-    Expect(q_larger <= q + kTailAccuracy * std::fmax(q, 1e-300), "Q rises", q_larger - q);
-    Expect(p_larger >= p - kTailAccuracy * std::fmax(p, 1e-300), "P falls", p_larger - p);
+    Expect(q_larger <= q + Slack(q), "Q rises", q_larger - q);
+    Expect(p_larger >= p - Slack(p), "P falls", p_larger - p);
     const double log_q = ChiSquare::log_gamma_q(a, x);
     const double log_q_larger = ChiSquare::log_gamma_q(a, larger);
     const bool rises = log_q_larger > log_q &&
@@ -137,23 +120,6 @@ void FuzzMonotone(FuzzInput& in) {
 }
 
 // ---- Quantiles -------------------------------------------------------------------
-
-// A quantile x is right to its 1e-13 when prob lies between the tails at
-// x·(1 ∓ 1e-13), each known to its goal. The bracket carries the conditioning
-// without a derivative, also where the tail changes by orders of magnitude
-// within one ulp of x (d.f. 1e35 near the mean).
-using Tail = double (*)(double, double) noexcept;
-
-void ExpectRoundTrip(const char* what, Tail tail, double x, double prob, double df) {
-    const double near = tail(x * (1 - kQuantileAccuracy), df);
-    const double far = tail(x * (1 + kQuantileAccuracy), df);
-    // Each tail to 1e-14 relative, and 1e-14 of 1e-300 absolute below it.
-    const double low =
-        std::fmin(near, far) - kTailAccuracy * std::fmax(std::fmin(near, far), 1e-300);
-    const double high =
-        std::fmax(near, far) + kTailAccuracy * std::fmax(std::fmax(near, far), 1e-300);
-    if (!(prob >= low && prob <= high)) Fail(what, tail(x, df));
-}
 
 void FuzzQuantiles(FuzzInput& in) {
     const double prob = in.Double();
@@ -172,9 +138,13 @@ void FuzzQuantiles(FuzzInput& in) {
     // Round trips where the quantile and the probability are normal numbers.
     if (prob < DBL_MIN) return;
     if (upper >= DBL_MIN && std::isfinite(upper))
-        ExpectRoundTrip("upper tail at the upper quantile", ChiSquare::chi2_upper, upper, prob, df);
+        ExpectRoundTrip(
+            "upper tail at the upper quantile",
+            [df](double at) { return ChiSquare::chi2_upper(at, df); }, upper, prob);
     if (lower >= DBL_MIN && std::isfinite(lower))
-        ExpectRoundTrip("lower tail at the lower quantile", ChiSquare::chi2_lower, lower, prob, df);
+        ExpectRoundTrip(
+            "lower tail at the lower quantile",
+            [df](double at) { return ChiSquare::chi2_lower(at, df); }, lower, prob);
 }
 
 const Fuzzer kFuzzers[] = {FuzzGammaTails, FuzzChiSquareTails, FuzzMonotone, FuzzQuantiles};

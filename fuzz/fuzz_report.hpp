@@ -1,5 +1,5 @@
 // The report of a failed check in a fuzz target: the call under test,
-// described before it runs, and what it got.
+// described before it runs, what failed and what it got.
 #ifndef KESTRUNE_FUZZ_REPORT_HPP
 #define KESTRUNE_FUZZ_REPORT_HPP
 
@@ -19,6 +19,10 @@ inline void Describe(const char* format, ...) {
 [[noreturn]] inline void Fail(const char* what, double got) {
     std::fprintf(stderr, "%s: %s, got %.17g\n", g_call, what, got);
     std::abort();
+}
+
+inline void Expect(bool ok, const char* what, double got) {
+    if (!ok) Fail(what, got);
 }
 
 #endif  // KESTRUNE_FUZZ_REPORT_HPP

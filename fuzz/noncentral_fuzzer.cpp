@@ -20,21 +20,11 @@
 #include "chisquare/chisquare.hpp"
 #include "fuzz_input.hpp"
 #include "fuzz_report.hpp"
+#include "tail_checks.hpp"
 
 namespace {
 
-void Expect(bool ok, const char* what, double got) {
-    if (!ok) Fail(what, got);
-}
-
-const double kTailAccuracy = 1e-14;
-const double kQuantileAccuracy = 1e-13;
 const double kSampleSizeAccuracy = 1e-11;
-
-// Each tail to 1e-14 relative, and 1e-14 of 1e-300 absolute below it.
-double Slack(double tail) {
-    return kTailAccuracy * std::fmax(tail, 1e-300);
-}
 
 // Where the family promises its digits, with a margin.
 bool Promised(double df, double ncp) {
@@ -65,12 +55,7 @@ void FuzzTails(FuzzInput& in) {
     const bool finite = std::isfinite(x) && std::isfinite(df) && std::isfinite(ncp);
     if (finite && df <= 1e300 && ncp <= 1e300)
         Expect(log_upper > -HUGE_VAL, "ln of the upper tail -inf for finite x", log_upper);
-    if (upper >= DBL_MIN) {
-        const double tolerance =
-            kTailAccuracy * (1 + std::fmax(1, std::fabs(log_upper))) + 2 * DBL_EPSILON;
-        Expect(std::fabs(std::exp(log_upper) - upper) <= tolerance * upper,
-               "ln of the upper tail does not match it", log_upper);
-    }
+    ExpectLogMatches(upper, log_upper, "ln of the upper tail does not match it");
 }
 
 // The upper tail falls with x and rises with ncp.
@@ -100,18 +85,6 @@ void FuzzMonotone(FuzzInput& in) {
     }
 }
 
-using Tail = double (*)(double, double, double) noexcept;
-
-// A quantile x is right to its 1e-13 when prob lies between the tails at
-// x·(1 ∓ 1e-13), each known to its goal.
-void ExpectRoundTrip(const char* what, Tail tail, double x, double prob, double df, double ncp) {
-    const double near = tail(x * (1 - kQuantileAccuracy), df, ncp);
-    const double far = tail(x * (1 + kQuantileAccuracy), df, ncp);
-    const double low = std::fmin(near, far) - Slack(std::fmin(near, far));
-    const double high = std::fmax(near, far) + Slack(std::fmax(near, far));
-    if (!(prob >= low && prob <= high)) Fail(what, tail(x, df, ncp));
-}
-
 void FuzzQuantiles(FuzzInput& in) {
     const double prob = in.Double();
     const double df = in.Double();
@@ -128,11 +101,13 @@ void FuzzQuantiles(FuzzInput& in) {
     Expect(upper >= 0, "upper quantile negative or NaN", upper);
     if (!Promised(df, ncp) || prob < DBL_MIN) return;
     if (upper >= DBL_MIN && std::isfinite(upper))
-        ExpectRoundTrip("upper tail at the upper quantile", ChiSquare::nc_chi2_upper, upper, prob,
-                        df, ncp);
+        ExpectRoundTrip(
+            "upper tail at the upper quantile",
+            [df, ncp](double at) { return ChiSquare::nc_chi2_upper(at, df, ncp); }, upper, prob);
     if (lower >= DBL_MIN && std::isfinite(lower))
-        ExpectRoundTrip("lower tail at the lower quantile", ChiSquare::nc_chi2_lower, lower, prob,
-                        df, ncp);
+        ExpectRoundTrip(
+            "lower tail at the lower quantile",
+            [df, ncp](double at) { return ChiSquare::nc_chi2_lower(at, df, ncp); }, lower, prob);
 }
 
 void FuzzPower(FuzzInput& in) {

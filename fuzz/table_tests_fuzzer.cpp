@@ -21,10 +21,6 @@
 
 namespace {
 
-void Expect(bool ok, const char* what, double got) {
-    if (!ok) Fail(what, got);
-}
-
 const double kSymmetry = 1e-13;
 
 bool Close(double a, double b) {
