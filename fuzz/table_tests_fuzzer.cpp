@@ -18,6 +18,7 @@
 #include "chisquare/table_tests.hpp"
 #include "fuzz_input.hpp"
 #include "fuzz_report.hpp"
+#include "tail_checks.hpp"
 
 namespace {
 
@@ -81,11 +82,7 @@ void ExpectResult(const ChiSquare::TestResult& r, bool valid, double df) {
     Expect(r.df == df, "wrong d.f.", r.df);
     Expect(r.p_value >= 0 && r.p_value <= 1, "p outside [0, 1]", r.p_value);
     Expect(r.log_p_value <= 0, "ln p above 0 or NaN", r.log_p_value);
-    if (r.p_value >= DBL_MIN) {
-        const double tolerance = 1e-13 * std::fmax(1, std::fabs(r.log_p_value));
-        Expect(std::fabs(std::exp(r.log_p_value) - r.p_value) <= tolerance * r.p_value,
-               "ln p does not match p", r.log_p_value);
-    }
+    ExpectLogMatches(r.p_value, r.log_p_value, "ln p does not match p");
 }
 
 void FuzzIndependence(FuzzInput& in) {
