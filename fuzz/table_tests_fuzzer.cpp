@@ -6,7 +6,7 @@
 //     in step with p, V in [0, 1], w at least 0;
 //   - Yates' correction never raises X², only shrinking each |O − E|;
 //   - a table and its transpose give the same statistics and Fisher's p,
-//     though their sums run in another order (to 1e-13), where the sums are
+//     though their sums run in another order (to 4e-15), where the sums are
 //     exact.
 // Fisher's counts stay below 2^32, where a call takes milliseconds: its time
 // grows with √N, to seconds near 2^53.
@@ -22,7 +22,10 @@
 
 namespace {
 
-const double kSymmetry = 1e-13;
+// X² and G of a table and of its transpose come out the same to the last bit
+// where the sums are exact; Fisher's p, summed in another order, within a
+// few ulp.
+const double kSymmetry = 4e-15;
 
 bool Close(double a, double b) {
     return a == b || std::fabs(a - b) <= kSymmetry * std::fmax(std::fabs(a), std::fabs(b));
