@@ -5,9 +5,11 @@
 //   - the statistic is at least 0, p lies in [0, 1], ln p at or below 0 and
 //     in step with p, V in [0, 1], w at least 0;
 //   - Yates' correction never raises X², only shrinking each |O − E|;
-//   - a table and its transpose give the same statistics and Fisher's p,
-//     though their sums run in another order (to 4e-15), where the sums are
-//     exact.
+//   - the steps' expected counts and terms are at least 0, the adjusted
+//     residuals numbers with the sign of O − E;
+//   - a table and its transpose give the same statistics (to 4e-15, where
+//     the sums are exact) and Fisher's p (to 1e-14), though their sums run in
+//     another order.
 // Fisher's counts stay below 2^32, where a call takes milliseconds: its time
 // grows with √N, to seconds near 2^53.
 #include <cfloat>
@@ -23,12 +25,13 @@
 namespace {
 
 // X² and G of a table and of its transpose come out the same to the last bit
-// where the sums are exact; Fisher's p, summed in another order, within a
-// few ulp.
+// where the sums are exact (1 ulp seen); Fisher's p, summed in another order,
+// within some ulp (2.4e-15 seen over 11.5 million tables).
 const double kSymmetry = 4e-15;
+const double kFisherSymmetry = 1e-14;
 
-bool Close(double a, double b) {
-    return a == b || std::fabs(a - b) <= kSymmetry * std::fmax(std::fabs(a), std::fabs(b));
+bool Close(double a, double b, double tolerance = kSymmetry) {
+    return a == b || std::fabs(a - b) <= tolerance * std::fmax(std::fabs(a), std::fabs(b));
 }
 
 // A count: mostly a small whole number, so that valid tables are common;
@@ -72,6 +75,22 @@ const int kExactSums = 49;
 bool KeptAtSpread(const std::vector<double>& values, bool gave_numbers) {
     const int spread = Spread(values);
     return spread <= kAlwaysKept || (spread < kAlwaysLost && gave_numbers);
+}
+
+// The steps of a valid test for the counts: expected counts and terms at or
+// above 0, and each adjusted residual a number (±inf only where it lies
+// beyond the doubles); where the sums are exact and O and E normal numbers
+// that clearly differ, with the sign of O − E.
+void ExpectSteps(const ChiSquare::TestSteps& steps, const std::vector<double>& counts, bool exact) {
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double o = counts[i], e = steps.expected[i], r = steps.adjusted_residuals[i];
+        Expect(e >= 0, "expected count below 0 or NaN", e);
+        Expect(steps.contributions[i] >= 0, "term below 0 or NaN", steps.contributions[i]);
+        Expect(!std::isnan(r), "adjusted residual NaN", r);
+        const bool normal = e >= DBL_MIN && (o == 0 || o >= DBL_MIN);
+        if (exact && normal && std::fabs(o - e) > 1e-14 * std::fmax(o, e))
+            Expect(o > e ? r > 0 : r < 0, "adjusted residual of the wrong sign", r);
+    }
 }
 
 void ExpectResult(const ChiSquare::TestResult& r, bool valid, double df) {
@@ -127,6 +146,8 @@ void FuzzIndependence(FuzzInput& in) {
     }
     Expect(yates.statistic <= x2.statistic, "Yates' correction raises X²", yates.statistic);
     Expect(v >= 0 && v <= 1, "V outside [0, 1]", v);
+    ExpectSteps(ChiSquare::independence_steps(counts, rows, cols), counts,
+                Spread(counts) <= kExactSums);
 
     if (Spread(counts) > kExactSums) return;
     std::vector<double> transposed(counts.size());
@@ -165,6 +186,10 @@ void FuzzGoodnessOfFit(FuzzInput& in) {
     ExpectResult(ChiSquare::g_goodness_of_fit(observed, shares), valid, df);
     const double w = ChiSquare::cohens_w(observed, shares);
     Expect(valid ? w >= 0 : std::isnan(w), "w below 0, or NaN for valid input", w);
+    if (valid) {
+        ExpectSteps(ChiSquare::goodness_of_fit_steps(observed, shares), observed,
+                    Spread(observed) <= kExactSums && Spread(shares) <= kExactSums);
+    }
 }
 
 // A Fisher count: a whole number below 2^32, or now and then an invalid one.
@@ -187,7 +212,8 @@ void FuzzFisher(FuzzInput& in) {
         return;
     }
     Expect(p >= 0 && p <= 1, "p outside [0, 1]", p);
-    Expect(Close(ChiSquare::fisher_exact_2x2(a, c, b, d), p), "p of the transpose differs", p);
+    Expect(Close(ChiSquare::fisher_exact_2x2(a, c, b, d), p, kFisherSymmetry),
+           "p of the transpose differs", p);
 }
 
 const Fuzzer kFuzzers[] = {FuzzIndependence, FuzzGoodnessOfFit, FuzzFisher};
