@@ -164,7 +164,7 @@ def power_row(args):
     tag, (w, n, df, alpha) = args
     try:
         p = ref.power(w, n, df, alpha)
-    except (ref.Disagreement, Exception) as e:  # noqa: B902
+    except ref.Disagreement as e:
         return None, f'left out power {w!r}, {n!r}, {df!r}, {alpha!r}: {e}'
     return f'    {{"{tag}", {fmt(w)}, {fmt(n)}, {fmt(df)}, {fmt(alpha)}, {fmt(p)}}},', None
 

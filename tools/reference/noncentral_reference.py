@@ -17,9 +17,9 @@ Every tail is computed twice, by independent routes:
   its largest value on the range, with break points at its natural widths.
 
 `tails(x, df, ncp)` returns both tails and ln P(X > x) and raises
-`Disagreement` where the routes differ by more than 1e-22 relative (1e-22
-relative to max(1, |ln|) for the logarithm). ncp = 0 is the central
-distribution, checked by gamma_reference's own two routes.
+gamma_reference's `Disagreement` where the routes differ by more than 1e-22
+relative (1e-22 relative to max(1, |ln|) for the logarithm). ncp = 0 is the
+central distribution, checked by gamma_reference's own two routes.
 
 Needs Debian's python3-mpmath: run with /usr/bin/python3.
 """
@@ -33,14 +33,11 @@ from mpmath import mpf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gamma_reference  # noqa: E402
+from gamma_reference import Disagreement  # noqa: E402
 
 DIGITS = 36
 AGREEMENT = mpf(10)**-22
 NEGLIGIBLE = mpf(10)**-(DIGITS + 3)
-
-
-class Disagreement(Exception):
-    pass
 
 
 class Tails:
