@@ -41,9 +41,28 @@ class Tails:
         self.p = _exp_or_zero(log_p)
         self.q = _exp_or_zero(log_q)
 
+    @classmethod
+    def from_smaller(cls, log_p, log_q):
+        """The tails with the larger one taken as 1 minus the smaller, whose
+        digits the routes hold."""
+        if log_p < log_q:
+            log_q = mpmath.log1p(-mpmath.exp(log_p))
+        else:
+            log_p = mpmath.log1p(-mpmath.exp(log_q))
+        return cls(log_p, log_q)
+
 
 def _exp_or_zero(log_value):
     return mpf(0) if log_value < -760 else mpmath.exp(log_value)
+
+
+def logs_agree(log_u, log_v, agreement):
+    """Whether two routes' logarithms of a tail agree: to `agreement` (the
+    tails to that much relative), or, where both tails lie beyond the doubles
+    (ln below −760), the logarithms to `agreement` relative to themselves."""
+    difference = abs(log_u - log_v)
+    return difference <= agreement or (log_u < -760 and log_v < -760 and
+                                       difference <= agreement * abs(log_u))
 
 
 # ---- Pieces shared by both routes ------------------------------------------
@@ -286,16 +305,6 @@ def _log_tails_second_route(a, x):
 
 # ---- The checked values -------------------------------------------------------
 
-def _agree(u, v):
-    return abs(u - v) <= AGREEMENT * max(mpf(1), abs(u))
-
-
-def _agree_tail(log_u, log_v):
-    # Relative agreement of the tails themselves, from their logarithms.
-    return abs(log_u - log_v) <= AGREEMENT or (log_u < -760 and log_v < -760 and
-                                              _agree(log_u, log_v))
-
-
 def tails(a, x):
     """Tails(ln P, ln Q) of P(a, x) and Q(a, x) for doubles a > 0, x >= 0,
     both finite, checked by two routes."""
@@ -306,16 +315,10 @@ def tails(a, x):
         first = _log_tails_by_integral(a, x)
         second = _log_tails_second_route(a, x)
         for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
-            if not (_agree(u, v) and _agree_tail(u, v)):
+            if not logs_agree(u, v, AGREEMENT):
                 raise Disagreement(f'{name}(a = {a}, x = {x}): {mpmath.nstr(u, 30)} by the '
                                    f'integral, {mpmath.nstr(v, 30)} by the second route')
-        # The larger tail from the smaller one, whose digits the integral holds.
-        log_p, log_q = first
-        if log_p < log_q:
-            log_q = mpmath.log1p(-mpmath.exp(log_p))
-        else:
-            log_p = mpmath.log1p(-mpmath.exp(log_q))
-        return Tails(log_p, log_q)
+        return Tails.from_smaller(*first)
 
 
 def _bracket_newton(f, y, lo_limit, step):
@@ -405,9 +408,4 @@ def quick_tails(a, x):
         a, x = mpf(a), mpf(x)
         if x == 0:
             return Tails(mpf('-inf'), mpf(0))
-        log_p, log_q = _log_tails_second_route(a, x)
-        if log_p < log_q:
-            log_q = mpmath.log1p(-mpmath.exp(log_p))
-        else:
-            log_p = mpmath.log1p(-mpmath.exp(log_q))
-        return Tails(log_p, log_q)
+        return Tails.from_smaller(*_log_tails_second_route(a, x))
