@@ -362,6 +362,35 @@ def _bracket_newton(f, y, lo_limit, step):
     raise Disagreement('root did not settle')
 
 
+def short(v):
+    """v as a double rounded to 6 significant digits, so that table rows read
+    easily."""
+    return float(f'{float(v):.6g}')
+
+
+def point_where(excess, start, step):
+    """A short double x where excess(x) crosses 0, for an excess that is
+    positive at x = e^start and falls steadily as ln x moves from start in the
+    direction of step: the points in the far tails of the reference tables.
+    Bisection on ln x, once the bracket, widened from start by step and doubled,
+    holds the crossing; x is found to 1e-12, far below its rounding. The caller
+    sets the working precision."""
+    def f(y):
+        return excess(mpmath.exp(y))
+
+    inside = mpf(start)
+    outside = inside + step
+    while f(outside) > 0:
+        outside = inside + 2 * (outside - inside)
+    while abs(outside - inside) > mpf(10)**-12:
+        mid = (inside + outside) / 2
+        if f(mid) > 0:
+            inside = mid
+        else:
+            outside = mid
+    return short(mpmath.exp((inside + outside) / 2))
+
+
 def quantile(prob, a, upper, check=True):
     """The x with P(a, x) = prob (or Q(a, x) = prob when upper), for prob in
     (0, 1) and a > 0: an mpf, or 0 where x lies below the least double. Found

@@ -23,6 +23,7 @@ import mpmath
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import density_reference  # noqa: E402
+import gamma_reference  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
                               'data', 'density_reference.inc')
@@ -33,19 +34,9 @@ def value_where(df, log_target, above):
     log_target: the density's far tails, near the least normal double."""
     with mpmath.workdps(30):
         mode = max(df - 2, 1e-3)
-        f = lambda y: density_reference.log_density(float(mpmath.exp(y)), df) - log_target
-        inside = mpmath.log(mode)
-        step = 1 if above else -1
-        outside = inside + step
-        while f(outside) > 0:
-            outside = inside + 2 * (outside - inside)
-        for _ in range(80):
-            mid = (inside + outside) / 2
-            if f(mid) > 0:
-                inside = mid
-            else:
-                outside = mid
-        return float(f'{float(mpmath.exp(inside)):.6g}')
+        return gamma_reference.point_where(
+            lambda x: density_reference.log_density(float(x), df) - log_target,
+            mpmath.log(mode), 1 if above else -1)
 
 
 def near(df, z):

@@ -36,36 +36,20 @@ def near(a, z):
     return a + z * math.sqrt(a)
 
 
-def _solve(log_tail, target, a, step):
-    """Bisection on y = ln x for the x where the monotone log_tail(x) crosses
-    target, starting from x = a and widening by step (doubled until it
-    brackets)."""
-    f = lambda y: log_tail(mpmath.exp(y)) - target
-    inside = mpmath.log(a)
-    outside = inside + step
-    while f(outside) * f(inside) > 0:
-        outside = inside + 2 * (outside - inside)
-    for _ in range(100):
-        mid = (inside + outside) / 2
-        if f(mid) * f(inside) > 0:
-            inside = mid
-        else:
-            outside = mid
-    return float(f'{float(mpmath.exp(inside)):.6g}')
-
-
 def tail_at(a, log_q_target):
     """A short double x with ln Q(a, x) near the target, for far-tail rows."""
     with mpmath.workdps(20):
-        return _solve(lambda x: mpmath.log(mpmath.gammainc(a, x, mpmath.inf, regularized=True)),
-                      log_q_target, a, 1 / math.sqrt(a))
+        return gamma_reference.point_where(
+            lambda x: mpmath.log(mpmath.gammainc(a, x, mpmath.inf, regularized=True)) -
+            log_q_target, mpmath.log(a), 1 / math.sqrt(a))
 
 
 def lower_tail_at(a, log_p_target):
     """A short double x with ln P(a, x) near the target."""
     with mpmath.workdps(20):
-        return _solve(lambda x: mpmath.log(mpmath.gammainc(a, 0, x, regularized=True)),
-                      log_p_target, a, -1 / math.sqrt(a))
+        return gamma_reference.point_where(
+            lambda x: mpmath.log(mpmath.gammainc(a, 0, x, regularized=True)) - log_p_target,
+            mpmath.log(a), -1 / math.sqrt(a))
 
 
 # (region comment, [(a, x)])

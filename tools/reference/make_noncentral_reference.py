@@ -32,14 +32,10 @@ from mpmath import mpf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import noncentral_reference as ref  # noqa: E402
+from gamma_reference import point_where, short  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
                               'chisquare', 'tests', 'data', 'noncentral_reference.inc')
-
-
-def short(v):
-    """v rounded to 6 significant digits, so that rows read easily."""
-    return float(f'{v:.6g}')
 
 
 def body(df, ncp, z):
@@ -50,24 +46,11 @@ def body(df, ncp, z):
 
 
 def tail_at(df, ncp, log_target, upper):
-    """A short x whose tail lies near e^log_target: bisection on ln x with the
-    mixture at 20 digits."""
+    """A short x whose tail lies near e^log_target, by the mixture at 20 digits."""
     with mpmath.workdps(20):
-        def f(v):
-            x = mpmath.exp(v)
-            log_t = ref._log_tail_mixture(x, mpf(df), mpf(ncp), upper)
-            return log_t - log_target
-        mean = mpf(df + ncp)
-        inside, outside = mpmath.log(mean), mpmath.log(mean) + (1 if upper else -1)
-        while f(outside) > 0:  # inside the tail lies above the target, outside below
-            outside = inside + 2 * (outside - inside)
-        for _ in range(30):
-            mid = (inside + outside) / 2
-            if (f(mid) > 0):
-                inside = mid
-            else:
-                outside = mid
-        return short(float(mpmath.exp((inside + outside) / 2)))
+        return point_where(
+            lambda x: ref._log_tail_mixture(x, mpf(df), mpf(ncp), upper) - log_target,
+            mpmath.log(mpf(df + ncp)), 1 if upper else -1)
 
 
 TAIL_REGIONS = [
