@@ -25,6 +25,7 @@ import sys
 import mpmath
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_values import cpp_double  # noqa: E402
 import gamma_reference  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
@@ -90,21 +91,14 @@ QUANTILE_REGIONS = [
 ]
 
 
-def fmt(v):
-    v = float(v)
-    if v == 0:
-        return '0.0'
-    return f'{v:.17g}'
-
-
 def tail_row(args):
     region, a, x = args
     try:
         t = gamma_reference.tails(a, x)
     except gamma_reference.Disagreement as e:
         return None, f'left out a = {a!r}, x = {x!r}: {e}'
-    return (f'    {{"{region}", {fmt(a)}, {fmt(x)}, {fmt(t.p)}, {fmt(t.q)}, {fmt(t.log_p)}, '
-            f'{fmt(t.log_q)}}},'), None
+    return (f'    {{"{region}", {cpp_double(a)}, {cpp_double(x)}, {cpp_double(t.p)}, {cpp_double(t.q)}, {cpp_double(t.log_p)}, '
+            f'{cpp_double(t.log_q)}}},'), None
 
 
 def quantile_row(args):
@@ -114,7 +108,7 @@ def quantile_row(args):
         upper = 2 * gamma_reference.quantile(prob, df / 2, upper=True)
     except gamma_reference.Disagreement as e:
         return None, f'left out prob = {prob!r}, df = {df!r}: {e}'
-    return f'    {{"{region}", {fmt(prob)}, {fmt(df)}, {fmt(lower)}, {fmt(upper)}}},', None
+    return f'    {{"{region}", {cpp_double(prob)}, {cpp_double(df)}, {cpp_double(lower)}, {cpp_double(upper)}}},', None
 
 
 REGION_TAGS = {  # the short name each row carries, for the tests' messages

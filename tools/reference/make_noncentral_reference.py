@@ -31,6 +31,7 @@ import mpmath
 from mpmath import mpf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_values import cpp_double  # noqa: E402
 import noncentral_reference as ref  # noqa: E402
 from gamma_reference import point_where, short  # noqa: E402
 
@@ -108,15 +109,6 @@ SAMPLE_SIZE_REGIONS = [
 ]
 
 
-def fmt(v):
-    v = float(v)
-    if v == 0:
-        return '0.0'
-    if math.isinf(v):
-        return 'kInf'
-    return f'{v:.17g}'
-
-
 def tail_row(args):
     tag, point = args
     try:
@@ -128,8 +120,8 @@ def tail_row(args):
         t = ref.tails(x, df, ncp)
     except ref.Disagreement as e:
         return None, f'left out {point!r}: {e}'
-    return (f'    {{"{tag}", {fmt(x)}, {fmt(df)}, {fmt(ncp)}, {fmt(t.lower)}, {fmt(t.upper)}, '
-            f'{fmt(t.log_upper)}}},'), None
+    return (f'    {{"{tag}", {cpp_double(x)}, {cpp_double(df)}, {cpp_double(ncp)}, {cpp_double(t.lower)}, {cpp_double(t.upper)}, '
+            f'{cpp_double(t.log_upper)}}},'), None
 
 
 def quantile_row(args):
@@ -139,7 +131,7 @@ def quantile_row(args):
         upper = ref.quantile(prob, df, ncp, upper=True)
     except ref.Disagreement as e:
         return None, f'left out quantile {prob!r}, {df!r}, {ncp!r}: {e}'
-    return (f'    {{"{tag}", {fmt(prob)}, {fmt(df)}, {fmt(ncp)}, {fmt(lower)}, {fmt(upper)}}},',
+    return (f'    {{"{tag}", {cpp_double(prob)}, {cpp_double(df)}, {cpp_double(ncp)}, {cpp_double(lower)}, {cpp_double(upper)}}},',
             None)
 
 
@@ -149,7 +141,7 @@ def power_row(args):
         p = ref.power(w, n, df, alpha)
     except ref.Disagreement as e:
         return None, f'left out power {w!r}, {n!r}, {df!r}, {alpha!r}: {e}'
-    return f'    {{"{tag}", {fmt(w)}, {fmt(n)}, {fmt(df)}, {fmt(alpha)}, {fmt(p)}}},', None
+    return f'    {{"{tag}", {cpp_double(w)}, {cpp_double(n)}, {cpp_double(df)}, {cpp_double(alpha)}, {cpp_double(p)}}},', None
 
 
 def sample_size_row(args):
@@ -158,7 +150,7 @@ def sample_size_row(args):
         n = ref.sample_size(w, df, alpha, power)
     except ref.Disagreement as e:
         return None, f'left out sample size {w!r}, {df!r}, {alpha!r}, {power!r}: {e}'
-    return f'    {{"{tag}", {fmt(w)}, {fmt(df)}, {fmt(alpha)}, {fmt(power)}, {fmt(n)}}},', None
+    return f'    {{"{tag}", {cpp_double(w)}, {cpp_double(df)}, {cpp_double(alpha)}, {cpp_double(power)}, {cpp_double(n)}}},', None
 
 
 ARRAYS = [
