@@ -6,11 +6,12 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <string>
 #include <vector>
 
 #include "chisquare/full_precision.hpp"
 #include "full_precision_grids.hpp"
-#include "grids.hpp"
+#include "grid_timing.hpp"
 
 namespace {
 
@@ -32,60 +33,25 @@ double BoostUpperQuantile(const QuantilePoint& p) {
         boost::math::complement(boost::math::chi_squared_distribution<double>(p.df), p.prob));
 }
 
-// The points of a grid where the Boost function returns a value.
-template <typename Point, typename Boost>
-std::vector<Point> Accepted(const std::vector<Point>& points, Boost boost) {
-    std::vector<Point> kept;
-    for (const Point& p : points) {
-        try {
-            boost(p);
-            kept.push_back(p);
-        } catch (const std::exception&) {
-        }
-    }
-    return kept;
-}
-
-template <typename Point, typename Call>
-void TimeGrid(benchmark::State& state, const std::vector<Point>& grid, Call call) {
-    for (auto _ : state) {
-        for (const Point& p : grid) benchmark::DoNotOptimize(call(p));
-    }
-    CountCalls(state, grid.size());
-}
-
 void RegisterTails() {
     for (const TailGrid& g : TailGrids()) {
         const auto q_grid = Accepted(g.points, BoostGammaQ);
         const auto p_grid = Accepted(g.points, BoostGammaP);
         const std::string suffix = std::string("/") + g.name;
-        benchmark::RegisterBenchmark(("BM_gamma_q" + suffix).c_str(), [q_grid](
-                                                                          benchmark::State& s) {
-            TimeGrid(s, q_grid, [](const GammaPoint& p) { return ChiSquare::gamma_q(p.a, p.x); });
-        });
-        benchmark::RegisterBenchmark(
-            ("BM_boost_gamma_q" + suffix).c_str(),
-            [q_grid](benchmark::State& s) { TimeGrid(s, q_grid, BoostGammaQ); });
-        benchmark::RegisterBenchmark(("BM_gamma_p" + suffix).c_str(), [p_grid](
-                                                                          benchmark::State& s) {
-            TimeGrid(s, p_grid, [](const GammaPoint& p) { return ChiSquare::gamma_p(p.a, p.x); });
-        });
-        benchmark::RegisterBenchmark(
-            ("BM_boost_gamma_p" + suffix).c_str(),
-            [p_grid](benchmark::State& s) { TimeGrid(s, p_grid, BoostGammaP); });
+        RegisterGrid("BM_gamma_q" + suffix, q_grid,
+                     [](const GammaPoint& p) { return ChiSquare::gamma_q(p.a, p.x); });
+        RegisterGrid("BM_boost_gamma_q" + suffix, q_grid, BoostGammaQ);
+        RegisterGrid("BM_gamma_p" + suffix, p_grid,
+                     [](const GammaPoint& p) { return ChiSquare::gamma_p(p.a, p.x); });
+        RegisterGrid("BM_boost_gamma_p" + suffix, p_grid, BoostGammaP);
     }
     for (const QuantileGrid& g : QuantileGrids()) {
         const auto grid = Accepted(g.points, BoostUpperQuantile);
         const std::string suffix = std::string("/") + g.name;
-        benchmark::RegisterBenchmark(("BM_chi2_upper_quantile" + suffix).c_str(),
-                                     [grid](benchmark::State& s) {
-                                         TimeGrid(s, grid, [](const QuantilePoint& p) {
-                                             return ChiSquare::chi2_upper_quantile(p.prob, p.df);
-                                         });
-                                     });
-        benchmark::RegisterBenchmark(
-            ("BM_boost_chi_squared_complement_quantile" + suffix).c_str(),
-            [grid](benchmark::State& s) { TimeGrid(s, grid, BoostUpperQuantile); });
+        RegisterGrid("BM_chi2_upper_quantile" + suffix, grid, [](const QuantilePoint& p) {
+            return ChiSquare::chi2_upper_quantile(p.prob, p.df);
+        });
+        RegisterGrid("BM_boost_chi_squared_complement_quantile" + suffix, grid, BoostUpperQuantile);
     }
 }
 

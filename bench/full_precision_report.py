@@ -14,7 +14,6 @@ import math
 import os
 import sys
 
-import mpmath
 from mpmath import mpf
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
@@ -168,8 +167,9 @@ def peer_sections(per_call, errors, node):
                 '`kestrune_chi2_upper` called on the module as exported, beside '
                 '`@stdlib/math-base-special-gammainc` as `gammainc(value/2, df/2, true, true)`, '
                 'the upper regularized tail, on the chi-square grids above. Each repetition '
-                'times both over the whole grid in turn; times are medians of '
-                f'{node["benchmarks"][0]["repetitions"]} repetitions.\n',
+                'times both over the whole grid in turn; times are wall-clock per call '
+                f'(process.hrtime), medians of {node["benchmarks"][0]["repetitions"]} '
+                'repetitions.\n',
                 '| Grid | Page\'s module | stdlib-js | Module / stdlib-js | Goal | '
                 'Largest error, module | Largest error, stdlib-js |',
                 '|---|---:|---:|---:|---|---:|---:|']

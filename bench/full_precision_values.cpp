@@ -19,12 +19,12 @@ namespace {
 
 using namespace full_precision_grids;
 
-template <typename Boost>
+template <typename Peer>
 void Print(const char* routine, const char* grid, double first, double second, double ours,
-           Boost boost) {
+           Peer peer) {
     std::printf("%s %s %a %a %a ", routine, grid, first, second, ours);
     try {
-        std::printf("%a\n", boost());
+        std::printf("%a\n", peer());
     } catch (const std::exception&) {
         std::printf("raise\n");
     }

@@ -9,11 +9,10 @@ raises); the references from tools/reference/noncentral_reference.py (the
 Poisson mixture at 36 digits).
 """
 
-import math
 import os
 import sys
 
-from mpmath import mpf
+from full_precision_report import relative_error
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
                                 'reference'))
@@ -28,12 +27,6 @@ GRIDS = {
 }
 
 
-def _error(got, want):
-    if math.isnan(got):
-        return math.inf
-    return float(abs(mpf(got) - want) / max(abs(want), mpf(1e-300)))
-
-
 def accuracy(values_path):
     """{grid: [largest error ours, Boost, R, Boost raised, points]}"""
     found = {}
@@ -44,12 +37,12 @@ def accuracy(values_path):
                                                     float.fromhex(ncp)).upper
             entry = found.setdefault(grid, [0.0, 0.0, 0.0, 0, 0])
             entry[4] += 1
-            entry[0] = max(entry[0], _error(float.fromhex(ours), want))
+            entry[0] = max(entry[0], relative_error(float.fromhex(ours), want))
             if boost == 'raise':
                 entry[3] += 1
             else:
-                entry[1] = max(entry[1], _error(float.fromhex(boost), want))
-            entry[2] = max(entry[2], _error(float.fromhex(r), want))
+                entry[1] = max(entry[1], relative_error(float.fromhex(boost), want))
+            entry[2] = max(entry[2], relative_error(float.fromhex(r), want))
     return found
 
 

@@ -8,7 +8,7 @@
 
 #include "chisquare/full_precision.hpp"
 #include "full_precision_grids.hpp"
-#include "grids.hpp"
+#include "grid_timing.hpp"
 
 #define MATHLIB_STANDALONE
 #include <Rmath.h>
@@ -20,37 +20,27 @@ using full_precision_grids::ChiSquarePoint;
 using full_precision_grids::QuantileGrid;
 using full_precision_grids::QuantilePoint;
 
-template <typename Point, typename Call>
-void Register(const std::string& name, const std::vector<Point>& grid, Call call) {
-    benchmark::RegisterBenchmark(name.c_str(), [grid, call](benchmark::State& state) {
-        for (auto _ : state) {
-            for (const Point& p : grid) benchmark::DoNotOptimize(call(p));
-        }
-        CountCalls(state, grid.size());
-    });
-}
-
 void RegisterAgainstR() {
     for (const ChiSquareGrid& g : full_precision_grids::ChiSquareTailGrids()) {
         const std::string suffix = std::string("/") + g.name;
-        Register("BM_chi2_upper" + suffix, g.points,
-                 [](const ChiSquarePoint& p) { return ChiSquare::chi2_upper(p.value, p.df); });
-        Register("BM_r_pchisq" + suffix, g.points,
-                 [](const ChiSquarePoint& p) { return pchisq(p.value, p.df, 0, 0); });
-        Register("BM_gamma_q" + suffix, g.points, [](const ChiSquarePoint& p) {
+        RegisterGrid("BM_chi2_upper" + suffix, g.points,
+                     [](const ChiSquarePoint& p) { return ChiSquare::chi2_upper(p.value, p.df); });
+        RegisterGrid("BM_r_pchisq" + suffix, g.points,
+                     [](const ChiSquarePoint& p) { return pchisq(p.value, p.df, 0, 0); });
+        RegisterGrid("BM_gamma_q" + suffix, g.points, [](const ChiSquarePoint& p) {
             return ChiSquare::gamma_q(0.5 * p.df, 0.5 * p.value);
         });
-        Register("BM_r_pgamma" + suffix, g.points, [](const ChiSquarePoint& p) {
+        RegisterGrid("BM_r_pgamma" + suffix, g.points, [](const ChiSquarePoint& p) {
             return pgamma(0.5 * p.value, 0.5 * p.df, 1.0, 0, 0);
         });
     }
     for (const QuantileGrid& g : full_precision_grids::ChiSquareQuantileGrids()) {
         const std::string suffix = std::string("/") + g.name;
-        Register("BM_chi2_upper_quantile" + suffix, g.points, [](const QuantilePoint& p) {
+        RegisterGrid("BM_chi2_upper_quantile" + suffix, g.points, [](const QuantilePoint& p) {
             return ChiSquare::chi2_upper_quantile(p.prob, p.df);
         });
-        Register("BM_r_qchisq" + suffix, g.points,
-                 [](const QuantilePoint& p) { return qchisq(p.prob, p.df, 0, 0); });
+        RegisterGrid("BM_r_qchisq" + suffix, g.points,
+                     [](const QuantilePoint& p) { return qchisq(p.prob, p.df, 0, 0); });
     }
 }
 

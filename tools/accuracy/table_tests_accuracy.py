@@ -121,7 +121,7 @@ def write_section(rows, fmt_err):
         cell = lambda name: fmt_err(largest[name][0]) if name in largest else '–'
         first = 'value' if 'value' in largest else 'statistic'
         goal_kind = 'fisher' if r['routine'] == 'fisher_exact_2x2' else None
-        met = all(error <= GOALS[goal_kind or ('value' if name == 'value' else name)]
+        met = all(error <= GOALS[goal_kind or name]
                   for name, (error, _) in largest.items())
         worst = max(largest.values())[1]
         out.append(f"| {shown} | {r['region']} | {r['cases']} | {cell(first)} | "

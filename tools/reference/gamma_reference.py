@@ -41,9 +41,28 @@ class Tails:
         self.p = _exp_or_zero(log_p)
         self.q = _exp_or_zero(log_q)
 
+    @classmethod
+    def from_smaller(cls, log_p, log_q):
+        """The tails with the larger one taken as 1 minus the smaller, whose
+        digits the routes hold."""
+        if log_p < log_q:
+            log_q = mpmath.log1p(-mpmath.exp(log_p))
+        else:
+            log_p = mpmath.log1p(-mpmath.exp(log_q))
+        return cls(log_p, log_q)
+
 
 def _exp_or_zero(log_value):
     return mpf(0) if log_value < -760 else mpmath.exp(log_value)
+
+
+def logs_agree(log_u, log_v, agreement):
+    """Whether two routes' logarithms of a tail agree: to `agreement` (the
+    tails to that much relative), or, where both tails lie beyond the doubles
+    (ln below −760), the logarithms to `agreement` relative to themselves."""
+    difference = abs(log_u - log_v)
+    return difference <= agreement or (log_u < -760 and log_v < -760 and
+                                       difference <= agreement * abs(log_u))
 
 
 # ---- Pieces shared by both routes ------------------------------------------
@@ -286,16 +305,6 @@ def _log_tails_second_route(a, x):
 
 # ---- The checked values -------------------------------------------------------
 
-def _agree(u, v):
-    return abs(u - v) <= AGREEMENT * max(mpf(1), abs(u))
-
-
-def _agree_tail(log_u, log_v):
-    # Relative agreement of the tails themselves, from their logarithms.
-    return abs(log_u - log_v) <= AGREEMENT or (log_u < -760 and log_v < -760 and
-                                              _agree(log_u, log_v))
-
-
 def tails(a, x):
     """Tails(ln P, ln Q) of P(a, x) and Q(a, x) for doubles a > 0, x >= 0,
     both finite, checked by two routes."""
@@ -306,16 +315,10 @@ def tails(a, x):
         first = _log_tails_by_integral(a, x)
         second = _log_tails_second_route(a, x)
         for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
-            if not (_agree(u, v) and _agree_tail(u, v)):
+            if not logs_agree(u, v, AGREEMENT):
                 raise Disagreement(f'{name}(a = {a}, x = {x}): {mpmath.nstr(u, 30)} by the '
                                    f'integral, {mpmath.nstr(v, 30)} by the second route')
-        # The larger tail from the smaller one, whose digits the integral holds.
-        log_p, log_q = first
-        if log_p < log_q:
-            log_q = mpmath.log1p(-mpmath.exp(log_p))
-        else:
-            log_p = mpmath.log1p(-mpmath.exp(log_q))
-        return Tails(log_p, log_q)
+        return Tails.from_smaller(*first)
 
 
 def _bracket_newton(f, y, lo_limit, step):
@@ -357,6 +360,35 @@ def _bracket_newton(f, y, lo_limit, step):
             return new
         y = new
     raise Disagreement('root did not settle')
+
+
+def short(v):
+    """v as a double rounded to 6 significant digits, so that table rows read
+    easily."""
+    return float(f'{float(v):.6g}')
+
+
+def point_where(excess, start, step):
+    """A short double x where excess(x) crosses 0, for an excess that is
+    positive at x = e^start and falls steadily as ln x moves from start in the
+    direction of step: the points in the far tails of the reference tables.
+    Bisection on ln x, once the bracket, widened from start by step and doubled,
+    holds the crossing; x is found to 1e-12, far below its rounding. The caller
+    sets the working precision."""
+    def f(y):
+        return excess(mpmath.exp(y))
+
+    inside = mpf(start)
+    outside = inside + step
+    while f(outside) > 0:
+        outside = inside + 2 * (outside - inside)
+    while abs(outside - inside) > mpf(10)**-12:
+        mid = (inside + outside) / 2
+        if f(mid) > 0:
+            inside = mid
+        else:
+            outside = mid
+    return short(mpmath.exp((inside + outside) / 2))
 
 
 def quantile(prob, a, upper, check=True):
@@ -405,9 +437,4 @@ def quick_tails(a, x):
         a, x = mpf(a), mpf(x)
         if x == 0:
             return Tails(mpf('-inf'), mpf(0))
-        log_p, log_q = _log_tails_second_route(a, x)
-        if log_p < log_q:
-            log_q = mpmath.log1p(-mpmath.exp(log_p))
-        else:
-            log_p = mpmath.log1p(-mpmath.exp(log_q))
-        return Tails(log_p, log_q)
+        return Tails.from_smaller(*_log_tails_second_route(a, x))

@@ -25,6 +25,7 @@ import sys
 import mpmath
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_values import cpp_double  # noqa: E402
 import gamma_reference  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
@@ -36,36 +37,20 @@ def near(a, z):
     return a + z * math.sqrt(a)
 
 
-def _solve(log_tail, target, a, step):
-    """Bisection on y = ln x for the x where the monotone log_tail(x) crosses
-    target, starting from x = a and widening by step (doubled until it
-    brackets)."""
-    f = lambda y: log_tail(mpmath.exp(y)) - target
-    inside = mpmath.log(a)
-    outside = inside + step
-    while f(outside) * f(inside) > 0:
-        outside = inside + 2 * (outside - inside)
-    for _ in range(100):
-        mid = (inside + outside) / 2
-        if f(mid) * f(inside) > 0:
-            inside = mid
-        else:
-            outside = mid
-    return float(f'{float(mpmath.exp(inside)):.6g}')
-
-
 def tail_at(a, log_q_target):
     """A short double x with ln Q(a, x) near the target, for far-tail rows."""
     with mpmath.workdps(20):
-        return _solve(lambda x: mpmath.log(mpmath.gammainc(a, x, mpmath.inf, regularized=True)),
-                      log_q_target, a, 1 / math.sqrt(a))
+        return gamma_reference.point_where(
+            lambda x: mpmath.log(mpmath.gammainc(a, x, mpmath.inf, regularized=True)) -
+            log_q_target, mpmath.log(a), 1 / math.sqrt(a))
 
 
 def lower_tail_at(a, log_p_target):
     """A short double x with ln P(a, x) near the target."""
     with mpmath.workdps(20):
-        return _solve(lambda x: mpmath.log(mpmath.gammainc(a, 0, x, regularized=True)),
-                      log_p_target, a, -1 / math.sqrt(a))
+        return gamma_reference.point_where(
+            lambda x: mpmath.log(mpmath.gammainc(a, 0, x, regularized=True)) - log_p_target,
+            mpmath.log(a), -1 / math.sqrt(a))
 
 
 # (region comment, [(a, x)])
@@ -106,21 +91,14 @@ QUANTILE_REGIONS = [
 ]
 
 
-def fmt(v):
-    v = float(v)
-    if v == 0:
-        return '0.0'
-    return f'{v:.17g}'
-
-
 def tail_row(args):
     region, a, x = args
     try:
         t = gamma_reference.tails(a, x)
     except gamma_reference.Disagreement as e:
         return None, f'left out a = {a!r}, x = {x!r}: {e}'
-    return (f'    {{"{region}", {fmt(a)}, {fmt(x)}, {fmt(t.p)}, {fmt(t.q)}, {fmt(t.log_p)}, '
-            f'{fmt(t.log_q)}}},'), None
+    return (f'    {{"{region}", {cpp_double(a)}, {cpp_double(x)}, {cpp_double(t.p)}, {cpp_double(t.q)}, {cpp_double(t.log_p)}, '
+            f'{cpp_double(t.log_q)}}},'), None
 
 
 def quantile_row(args):
@@ -130,7 +108,7 @@ def quantile_row(args):
         upper = 2 * gamma_reference.quantile(prob, df / 2, upper=True)
     except gamma_reference.Disagreement as e:
         return None, f'left out prob = {prob!r}, df = {df!r}: {e}'
-    return f'    {{"{region}", {fmt(prob)}, {fmt(df)}, {fmt(lower)}, {fmt(upper)}}},', None
+    return f'    {{"{region}", {cpp_double(prob)}, {cpp_double(df)}, {cpp_double(lower)}, {cpp_double(upper)}}},', None
 
 
 REGION_TAGS = {  # the short name each row carries, for the tests' messages

@@ -31,15 +31,12 @@ import mpmath
 from mpmath import mpf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_values import cpp_double  # noqa: E402
 import noncentral_reference as ref  # noqa: E402
+from gamma_reference import point_where, short  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
                               'chisquare', 'tests', 'data', 'noncentral_reference.inc')
-
-
-def short(v):
-    """v rounded to 6 significant digits, so that rows read easily."""
-    return float(f'{v:.6g}')
 
 
 def body(df, ncp, z):
@@ -50,24 +47,11 @@ def body(df, ncp, z):
 
 
 def tail_at(df, ncp, log_target, upper):
-    """A short x whose tail lies near e^log_target: bisection on ln x with the
-    mixture at 20 digits."""
+    """A short x whose tail lies near e^log_target, by the mixture at 20 digits."""
     with mpmath.workdps(20):
-        def f(v):
-            x = mpmath.exp(v)
-            log_t = ref._log_tail_mixture(x, mpf(df), mpf(ncp), upper)
-            return log_t - log_target
-        mean = mpf(df + ncp)
-        inside, outside = mpmath.log(mean), mpmath.log(mean) + (1 if upper else -1)
-        while f(outside) > 0:  # inside the tail lies above the target, outside below
-            outside = inside + 2 * (outside - inside)
-        for _ in range(30):
-            mid = (inside + outside) / 2
-            if (f(mid) > 0):
-                inside = mid
-            else:
-                outside = mid
-        return short(float(mpmath.exp((inside + outside) / 2)))
+        return point_where(
+            lambda x: ref._log_tail_mixture(x, mpf(df), mpf(ncp), upper) - log_target,
+            mpmath.log(mpf(df + ncp)), 1 if upper else -1)
 
 
 TAIL_REGIONS = [
@@ -125,15 +109,6 @@ SAMPLE_SIZE_REGIONS = [
 ]
 
 
-def fmt(v):
-    v = float(v)
-    if v == 0:
-        return '0.0'
-    if math.isinf(v):
-        return 'kInf'
-    return f'{v:.17g}'
-
-
 def tail_row(args):
     tag, point = args
     try:
@@ -145,8 +120,8 @@ def tail_row(args):
         t = ref.tails(x, df, ncp)
     except ref.Disagreement as e:
         return None, f'left out {point!r}: {e}'
-    return (f'    {{"{tag}", {fmt(x)}, {fmt(df)}, {fmt(ncp)}, {fmt(t.lower)}, {fmt(t.upper)}, '
-            f'{fmt(t.log_upper)}}},'), None
+    return (f'    {{"{tag}", {cpp_double(x)}, {cpp_double(df)}, {cpp_double(ncp)}, {cpp_double(t.lower)}, {cpp_double(t.upper)}, '
+            f'{cpp_double(t.log_upper)}}},'), None
 
 
 def quantile_row(args):
@@ -156,7 +131,7 @@ def quantile_row(args):
         upper = ref.quantile(prob, df, ncp, upper=True)
     except ref.Disagreement as e:
         return None, f'left out quantile {prob!r}, {df!r}, {ncp!r}: {e}'
-    return (f'    {{"{tag}", {fmt(prob)}, {fmt(df)}, {fmt(ncp)}, {fmt(lower)}, {fmt(upper)}}},',
+    return (f'    {{"{tag}", {cpp_double(prob)}, {cpp_double(df)}, {cpp_double(ncp)}, {cpp_double(lower)}, {cpp_double(upper)}}},',
             None)
 
 
@@ -164,9 +139,9 @@ def power_row(args):
     tag, (w, n, df, alpha) = args
     try:
         p = ref.power(w, n, df, alpha)
-    except (ref.Disagreement, Exception) as e:  # noqa: B902
+    except ref.Disagreement as e:
         return None, f'left out power {w!r}, {n!r}, {df!r}, {alpha!r}: {e}'
-    return f'    {{"{tag}", {fmt(w)}, {fmt(n)}, {fmt(df)}, {fmt(alpha)}, {fmt(p)}}},', None
+    return f'    {{"{tag}", {cpp_double(w)}, {cpp_double(n)}, {cpp_double(df)}, {cpp_double(alpha)}, {cpp_double(p)}}},', None
 
 
 def sample_size_row(args):
@@ -175,7 +150,7 @@ def sample_size_row(args):
         n = ref.sample_size(w, df, alpha, power)
     except ref.Disagreement as e:
         return None, f'left out sample size {w!r}, {df!r}, {alpha!r}, {power!r}: {e}'
-    return f'    {{"{tag}", {fmt(w)}, {fmt(df)}, {fmt(alpha)}, {fmt(power)}, {fmt(n)}}},', None
+    return f'    {{"{tag}", {cpp_double(w)}, {cpp_double(df)}, {cpp_double(alpha)}, {cpp_double(power)}, {cpp_double(n)}}},', None
 
 
 ARRAYS = [

@@ -49,8 +49,8 @@ DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare'
                               'data', 'table_tests_reference.txt')
 NAN = float('nan')
 DBL_MAX = mpf('1.7976931348623157e308')
-FISHER_TOLERANCE = Fraction(1, 10**7)
-FISHER_LARGEST_TOTAL = 10**6  # beyond, the exact binomial coefficients take too long  # tables at most (1 + 1e-7) as probable as the observed
+FISHER_TOLERANCE = Fraction(1, 10**7)  # tables at most (1 + 1e-7) as probable as the observed
+FISHER_LARGEST_TOTAL = 10**6  # beyond, the exact binomial coefficients take too long
 
 
 def fmt(v):

@@ -17,14 +17,13 @@ Every tail is computed twice, by independent routes:
   its largest value on the range, with break points at its natural widths.
 
 `tails(x, df, ncp)` returns both tails and ln P(X > x) and raises
-`Disagreement` where the routes differ by more than 1e-22 relative (1e-22
-relative to max(1, |ln|) for the logarithm). ncp = 0 is the central
-distribution, checked by gamma_reference's own two routes.
+gamma_reference's `Disagreement` where the routes differ by more than 1e-22
+relative (1e-22 relative to max(1, |ln|) for the logarithm). ncp = 0 is the
+central distribution, checked by gamma_reference's own two routes.
 
 Needs Debian's python3-mpmath: run with /usr/bin/python3.
 """
 
-import math
 import os
 import sys
 
@@ -33,23 +32,20 @@ from mpmath import mpf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gamma_reference  # noqa: E402
+from gamma_reference import Disagreement  # noqa: E402
 
 DIGITS = 36
 AGREEMENT = mpf(10)**-22
 NEGLIGIBLE = mpf(10)**-(DIGITS + 3)
 
 
-class Disagreement(Exception):
-    pass
-
-
-class Tails:
-    """P(X <= x), P(X > x) and ln P(X > x); a tail below 1e-330 is 0."""
-
-    def __init__(self, log_lower, log_upper):
-        self.log_lower, self.log_upper = log_lower, log_upper
-        self.lower = mpf(0) if log_lower < -760 else mpmath.exp(log_lower)
-        self.upper = mpf(0) if log_upper < -760 else mpmath.exp(log_upper)
+class Tails(gamma_reference.Tails):
+    """P(X <= x) and P(X > x) as lower and upper, and their logarithms; a tail
+    below 1e-330 is 0."""
+    lower = property(lambda self: self.p)
+    upper = property(lambda self: self.q)
+    log_lower = property(lambda self: self.log_p)
+    log_upper = property(lambda self: self.log_q)
 
 
 # ---- First route: the Poisson mixture ------------------------------------------
@@ -252,20 +248,6 @@ def _log_quad_lower(k, lam, x):
 
 # ---- The checked values ------------------------------------------------------------
 
-def _agree(u, v):
-    return abs(u - v) <= AGREEMENT * max(mpf(1), abs(u))
-
-
-def _from_smaller(log_p, log_q):
-    """Tails with the larger tail taken from the smaller, whose digits the
-    routes hold."""
-    if log_p < log_q:
-        log_q = mpmath.log1p(-mpmath.exp(log_p))
-    else:
-        log_p = mpmath.log1p(-mpmath.exp(log_q))
-    return Tails(log_p, log_q)
-
-
 def tails(x, df, ncp):
     """Tails of the noncentral chi-square at doubles x > 0, df > 0, ncp >= 0."""
     with mpmath.workdps(DIGITS):
@@ -277,11 +259,11 @@ def tails(x, df, ncp):
         first = (_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
         second = (_log_quad_lower(df, ncp, x), _log_quad(df, ncp, x, mpmath.inf))
         for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
-            if not (abs(u - v) <= AGREEMENT or (u < -760 and _agree(u, v))):
+            if not gamma_reference.logs_agree(u, v, AGREEMENT):
                 raise Disagreement(f'{name}(x = {x}, df = {df}, ncp = {ncp}): '
                                    f'{mpmath.nstr(u, 30)} by the mixture, '
                                    f'{mpmath.nstr(v, 30)} by the density')
-        return _from_smaller(*first)
+        return Tails.from_smaller(*first)
 
 
 def quick_tails(x, df, ncp):
@@ -292,7 +274,7 @@ def quick_tails(x, df, ncp):
             t = gamma_reference.quick_tails(df / 2, x / 2)
             return Tails(t.log_p, t.log_q)
         a, mu, y = df / 2, ncp / 2, x / 2
-        return _from_smaller(_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
+        return Tails.from_smaller(_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
 
 
 def _log_tail_mixture(x, df, ncp, upper):
