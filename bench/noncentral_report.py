@@ -12,7 +12,7 @@ Poisson mixture at 36 digits).
 import os
 import sys
 
-from full_precision_report import relative_error
+from central_report import relative_error
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
                                 'reference'))

@@ -9,22 +9,22 @@ Takes the median over the repetitions of each benchmark's time per call and
 sets each routine beside its peer on the same grid, timed in the same run:
 the classic routines beside Boost.Math, the full-precision family beside
 Boost.Math and R's, the tests from counts beside the plain formulas. With
-VALUES.txt (the output of full_precision_values) the full-precision sections
-also give both sides' accuracy on their grids (full_precision_report.py).
+VALUES.txt (the output of central_values) the full-precision sections
+also give both sides' accuracy on their grids (central_report.py).
 NODE.json and NODE_VALUES.txt, from bench/node/gamma_bench.mjs, add the
 page's module beside stdlib-js in node. NC_VALUES.txt (the output of
 noncentral_values) gives the noncentral section every side's accuracy
-(noncentral_report.py), TT_VALUES.txt (table_tests_values) the tests from
-counts theirs (table_tests_report.py).
+(noncentral_report.py), TT_VALUES.txt (tables_values) the tests from
+counts theirs (tables_report.py).
 """
 
 import argparse
 import json
 import platform
 
-import full_precision_report
+import central_report
 import noncentral_report
-import table_tests_report
+import tables_report
 
 # (our benchmark, Boost's benchmark or None, Boost's call, what the grid holds)
 PAIRS = [
@@ -113,14 +113,14 @@ def main():
         out.append(f'- `ProbabilityText` takes {per_call["BM_ProbabilityText"]:.0f} ns a call; '
                    'no peer computes it.')
     out.append('')
-    out.extend(table_tests_report.section(per_call, args.table_tests))
-    errors = full_precision_report.accuracy(*[p for p in (values, node_values) if p])
-    out.extend(full_precision_report.section(per_call, errors))
+    out.extend(tables_report.section(per_call, args.tables))
+    errors = central_report.accuracy(*[p for p in (values, node_values) if p])
+    out.extend(central_report.section(per_call, errors))
     node = None
     if node_results:
         with open(node_results) as f:
             node = json.load(f)
-    out.extend(full_precision_report.peer_sections(per_call, errors, node))
+    out.extend(central_report.peer_sections(per_call, errors, node))
     out.extend(noncentral_report.section(per_call, nc_values))
     with open(output, 'w') as f:
         f.write('\n'.join(out))

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chisquare/full_precision.hpp"
-#include "full_precision_grids.hpp"
+#include "chisquare/central.hpp"
+#include "central_grids.hpp"
 #include "grid_timing.hpp"
 
 #define MATHLIB_STANDALONE
@@ -15,13 +15,13 @@
 
 namespace {
 
-using full_precision_grids::ChiSquareGrid;
-using full_precision_grids::ChiSquarePoint;
-using full_precision_grids::QuantileGrid;
-using full_precision_grids::QuantilePoint;
+using central_grids::ChiSquareGrid;
+using central_grids::ChiSquarePoint;
+using central_grids::QuantileGrid;
+using central_grids::QuantilePoint;
 
 void RegisterAgainstR() {
-    for (const ChiSquareGrid& g : full_precision_grids::ChiSquareTailGrids()) {
+    for (const ChiSquareGrid& g : central_grids::ChiSquareTailGrids()) {
         const std::string suffix = std::string("/") + g.name;
         RegisterGrid("BM_chi2_upper" + suffix, g.points,
                      [](const ChiSquarePoint& p) { return ChiSquare::chi2_upper(p.value, p.df); });
@@ -34,7 +34,7 @@ void RegisterAgainstR() {
             return pgamma(0.5 * p.value, 0.5 * p.df, 1.0, 0, 0);
         });
     }
-    for (const QuantileGrid& g : full_precision_grids::ChiSquareQuantileGrids()) {
+    for (const QuantileGrid& g : central_grids::ChiSquareQuantileGrids()) {
         const std::string suffix = std::string("/") + g.name;
         RegisterGrid("BM_chi2_upper_quantile" + suffix, g.points, [](const QuantilePoint& p) {
             return ChiSquare::chi2_upper_quantile(p.prob, p.df);

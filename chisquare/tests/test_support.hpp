@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "chisquare/chisquare.hpp"
+#include "chisquare/classic.hpp"
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -10,10 +10,10 @@ mpmath at 40 significant digits, and writes OUTPUT_DIR/accuracy.md (largest
 and median relative error per region, and where a routine raises) and
 OUTPUT_DIR/prob_chi2_error.png (the relative error of prob_chi2 over value
 and degrees of freedom, raising points marked); the full-precision family
-(full_precision_accuracy.py) likewise, with OUTPUT_DIR/chi2_upper_error.png;
+(central_accuracy.py) likewise, with OUTPUT_DIR/chi2_upper_error.png;
 the noncentral family against its tests' table (noncentral_accuracy.py),
 and the tests from counts against their reference table
-(table_tests_accuracy.py).
+(tables_accuracy.py).
 
 Needs Debian's python3-mpmath and python3-matplotlib: run it with
 /usr/bin/python3.
@@ -28,9 +28,9 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-import full_precision_accuracy
+import central_accuracy
 import noncentral_accuracy
-import table_tests_accuracy
+import tables_accuracy
 
 mp.dps = 40
 DBL_MIN = 2.2250738585072014e-308
@@ -509,14 +509,14 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     rows = measure(evaluator, REGIONS)
     plot_name = 'prob_chi2_error.png'
-    family = full_precision_accuracy
+    family = central_accuracy
     evaluate = lambda calls: run_evaluator(evaluator, calls)
     family_rows = family.measure(evaluate, parse, relative_error)
     family_plot = 'chi2_upper_error.png'
     extra = family.write_section(family_rows, family_plot, fmt_err, fmt_args, statistics.median)
     extra += noncentral_accuracy.write_section(
         noncentral_accuracy.measure(evaluate, parse), fmt_err, fmt_args, statistics.median)
-    extra += table_tests_accuracy.write_section(table_tests_accuracy.measure(evaluate, parse),
+    extra += tables_accuracy.write_section(tables_accuracy.measure(evaluate, parse),
                                                 fmt_err)
     write_report(rows, os.path.join(outdir, 'accuracy.md'), plot_name, extra)
     plot(evaluator, os.path.join(outdir, plot_name))

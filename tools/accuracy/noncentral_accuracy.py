@@ -1,5 +1,5 @@
 """The noncentral chi-square family in the accuracy report: its routines
-against the reference table chisquare/tests/data/noncentral_reference.inc
+against the reference table chisquare/tests/noncentral/noncentral_reference.inc
 (mpmath at 36 digits, two independent routes agreeing to 1e-22), region by
 region. Used by accuracy.py.
 
@@ -12,7 +12,7 @@ import os
 import re
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'chisquare', 'tests',
-                     'data', 'noncentral_reference.inc')
+                     'noncentral', 'noncentral_reference.inc')
 TAIL_FLOOR = 1e-300
 BELOW_THE_DOUBLES = 4.2e-322  # the table writes 0 for a quantile below e^-740
 
@@ -96,7 +96,7 @@ def measure(run_evaluator, parse, path=TABLE):
 def write_section(rows, fmt_err, fmt_args, median):
     out = ['## The noncentral chi-square family and the power analysis\n',
            'The routines of `noncentral.hpp` against the table their tests read, '
-           '`chisquare/tests/data/noncentral_reference.inc`: mpmath at 36 digits by two '
+           '`chisquare/tests/noncentral/noncentral_reference.inc`: mpmath at 36 digits by two '
            'independent routes (the Poisson mixture of central tails and quadrature of the '
            'Bessel-form density) that agree to 1e-22, rounded to doubles. The error is '
            'relative; for a tail its denominator is at least 1e-300, for the log tail at '

@@ -6,7 +6,7 @@
 # The current policies: under the old ones the list commands would skip the
 # empty elements that blank lines give, and miscount the lines.
 cmake_minimum_required(VERSION 3.25)
-set(committed ${SOURCE_DIR}/chisquare/src/temme_coefficients.inc)
+set(committed ${SOURCE_DIR}/chisquare/src/central/temme_coefficients.inc)
 set(made ${WORK_DIR}/temme_coefficients_regenerated.inc)
 execute_process(
     COMMAND ${PYTHON} ${SOURCE_DIR}/tools/coefficients/make_temme_coefficients.py
@@ -39,7 +39,7 @@ if(differs)
             endif()
         endforeach()
     endif()
-    set(problem "chisquare/src/temme_coefficients.inc differs from what "
+    set(problem "chisquare/src/central/temme_coefficients.inc differs from what "
         "tools/coefficients/make_temme_coefficients.py writes")
     if(line GREATER 0)
         message(FATAL_ERROR ${problem} ", first at line ${line}:\n"

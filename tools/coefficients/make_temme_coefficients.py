@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the coefficients of the uniform asymptotic expansion of the
-incomplete gamma ratios for large a (chisquare/src/temme_coefficients.inc).
+incomplete gamma ratios for large a (chisquare/src/central/temme_coefficients.inc).
 
 With lambda = x/a and eta = sign(lambda - 1) * sqrt(2 (lambda - 1 - ln lambda)),
 
@@ -15,7 +15,7 @@ rational arithmetic (and checks that the poles cancel) and prints
 d[k][n], the coefficient of eta^n in C_k.
 
     /usr/bin/python3 tools/coefficients/make_temme_coefficients.py \
-        > chisquare/src/temme_coefficients.inc
+        > chisquare/src/central/temme_coefficients.inc
 """
 from fractions import Fraction
 import sys

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the expected result texts of the field-text table against mpmath.
 
-Usage: check_field_texts.py [TABLE]   (default calculator/tests/data/field_texts.tsv)
+Usage: check_field_texts.py [TABLE]   (default result_rule/tests/data/field_texts.tsv)
 
 Reads every row's two field texts as the program does: the first 80
 characters of each, converted as strtod converts them (leading white space,
@@ -77,7 +77,7 @@ def is_valid(value, df):
 
 
 def main():
-    default = os.path.join(os.path.dirname(__file__), "../../calculator/tests/data/field_texts.tsv")
+    default = os.path.join(os.path.dirname(__file__), "../../result_rule/tests/data/field_texts.tsv")
     path = sys.argv[1] if len(sys.argv) > 1 else default
     mismatches, near_boundary, rows = [], [], 0
     for number, value_text, df_text, result in read_table(path):

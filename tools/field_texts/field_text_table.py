@@ -1,4 +1,4 @@
-"""Reads the field-text table, calculator/tests/data/field_texts.tsv.
+"""Reads the field-text table, result_rule/tests/data/field_texts.tsv.
 
 Each line holds three tab-separated columns, the value text, the d.f. text
 and the result text, and may end in a fourth column of comment (starting

@@ -2,7 +2,7 @@
 """Writes the reference table of the noncentral chi-square family.
 
 Usage: make_noncentral_reference.py [OUTPUT.inc]
-(default chisquare/tests/data/noncentral_reference.inc)
+(default chisquare/tests/noncentral/noncentral_reference.inc)
 
 Each value comes from noncentral_reference, which computes it by two
 independent routes (the Poisson mixture and the Bessel-form density) at 36
@@ -36,7 +36,7 @@ import noncentral_reference as ref  # noqa: E402
 from gamma_reference import point_where, short  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
-                              'chisquare', 'tests', 'data', 'noncentral_reference.inc')
+                              'chisquare', 'tests', 'noncentral', 'noncentral_reference.inc')
 
 
 def body(df, ncp, z):

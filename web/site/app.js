@@ -43,7 +43,7 @@
   function bind(module) {
     const text = (name) => module.cwrap(name, 'string', []);
     const number = (name, count) => module.cwrap(name, 'number', Array(count).fill('number'));
-    const probabilityText = module.cwrap('kestrune_probability_text', 'string', ['string', 'string']);
+    const probabilityText = module.cwrap('kestrune_result_rule', 'string', ['string', 'string']);
     const fieldNumber = module.cwrap('kestrune_field_number', 'number', ['string']);
     return {
       probabilityText: (value, df) => probabilityText(passed(value), passed(df)),
@@ -63,14 +63,14 @@
       helpText: text('kestrune_help_text'),
       aboutCaption: text('kestrune_about_caption'),
       aboutText: text('kestrune_about_text'),
-      tableTests: bindTableTests(module, number),
+      tableTests: bindTables(module, number),
     };
   }
 
   // The tests from counts take their cells through the module's memory:
   // each returns {statistic, df, p, lnP, effect, total, expected,
   // residuals}, the last two one number per cell.
-  function bindTableTests(module, number) {
+  function bindTables(module, number) {
     const input = number('kestrune_table_input', 2);
     const write = (values, shares) => {
       const at = input(values.length, shares);

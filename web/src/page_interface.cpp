@@ -11,9 +11,9 @@
 #include <iterator>
 #include <vector>
 
-#include "chisquare/full_precision.hpp"
+#include "chisquare/central.hpp"
 #include "chisquare/noncentral.hpp"
-#include "chisquare/table_tests.hpp"
+#include "chisquare/tables.hpp"
 #include "probability_text.hpp"
 #include "window_texts.hpp"
 
@@ -66,7 +66,7 @@ const double* summarize(const ChiSquare::TestResult& result, double effect) {
 extern "C" {
 
 // The result field's text for the two field texts, by the window's own rule.
-EMSCRIPTEN_KEEPALIVE const char* kestrune_probability_text(const char* value, const char* df) {
+EMSCRIPTEN_KEEPALIVE const char* kestrune_result_rule(const char* value, const char* df) {
     ProbabilityText(value, df, resultText);
     return resultText;
 }

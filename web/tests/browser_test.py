@@ -39,7 +39,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "field_texts"))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "accuracy"))
 from serve import serve  # noqa: E402
 from field_text_table import read_table  # noqa: E402  (the table's own reader)
-from table_tests_accuracy import read_cases  # noqa: E402  (the reference table's reader)
+from tables_accuracy import read_cases  # noqa: E402  (the reference table's reader)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"

@@ -3,7 +3,7 @@
 //
 // X is noncentral chi-square with df degrees of freedom and noncentrality
 // ncp: the sum of df squared normal variates whose means' squares add up to
-// ncp. ncp = 0 is the central distribution of full_precision.hpp. Like that
+// ncp. ncp = 0 is the central distribution of central.hpp. Like that
 // family, these routines never raise, never allocate and keep no state; a NaN
 // argument, or one outside the domain, returns NaN; the smaller tail is
 // computed directly, never as 1 minus the larger, and the log form stays
