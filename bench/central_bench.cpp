@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "chisquare/central.hpp"
 #include "central_grids.hpp"
+#include "chisquare/central.hpp"
 #include "grid_timing.hpp"
 
 namespace {

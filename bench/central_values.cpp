@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "chisquare/central.hpp"
 #include "central_grids.hpp"
+#include "chisquare/central.hpp"
 
 #define MATHLIB_STANDALONE
 #include <Rmath.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chisquare/central.hpp"
 #include "central_grids.hpp"
+#include "chisquare/central.hpp"
 #include "grid_timing.hpp"
 
 #define MATHLIB_STANDALONE

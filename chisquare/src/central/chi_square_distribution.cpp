@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "chisquare/central.hpp"
-#include "numerics/double_double.hpp"
 #include "central/incomplete_gamma_ratio.hpp"
 #include "central/tiny_value_tails.hpp"
+#include "chisquare/central.hpp"
+#include "numerics/double_double.hpp"
 
 namespace ChiSquare {
 namespace {
@@ -50,7 +50,8 @@ DoubleDouble log_density(double df, double value) {
     }
     const DoubleDouble log_x = detail::log_half(value);
     const DoubleDouble power = log_x * (0.5 * df) - log_x;  // (a - 1) ln x
-    if (a >= kTinyShape) return power - DoubleDouble{x, 0.0} - log_gamma_moderate(a) - detail::kLog2;
+    if (a >= kTinyShape)
+        return power - DoubleDouble{x, 0.0} - log_gamma_moderate(a) - detail::kLog2;
     // ln a from df itself: the least subnormal d.f. has no double half.
     const DoubleDouble log_a = detail::log_dd(df) - detail::kLog2;
     return power + log_a - detail::two_sum(x, detail::log_gamma_1p(0.5 * df)) - detail::kLog2;

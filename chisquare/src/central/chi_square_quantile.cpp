@@ -10,9 +10,9 @@
 #include <cmath>
 #include <limits>
 
-#include "chisquare/classic.hpp"
-#include "chisquare/central.hpp"
 #include "central/incomplete_gamma_ratio.hpp"
+#include "chisquare/central.hpp"
+#include "chisquare/classic.hpp"
 #include "numerics/math_constants.hpp"
 
 namespace ChiSquare {

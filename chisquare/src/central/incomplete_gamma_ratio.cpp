@@ -32,8 +32,8 @@ namespace ChiSquare {
 namespace detail {
 namespace {
 
-const double kSmallShape = 1.0;      // below it, the small-a formula for Q
-const double kSmallShapeEnd = 1.0;   // ... for x below 1
+const double kSmallShape = 1.0;     // below it, the small-a formula for Q
+const double kSmallShapeEnd = 1.0;  // ... for x below 1
 
 // The tail and, where with_front, the front factor.
 GammaTail tail_of(const GammaShape& shape, double x, bool with_front) {

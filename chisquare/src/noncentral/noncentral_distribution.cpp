@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "central/incomplete_gamma_ratio.hpp"
+#include "central/tiny_value_tails.hpp"
 #include "chisquare/central.hpp"
 #include "chisquare/noncentral.hpp"
-#include "central/incomplete_gamma_ratio.hpp"
 #include "noncentral/noncentral_distribution.hpp"
 #include "noncentral/noncentral_mixture.hpp"
-#include "central/tiny_value_tails.hpp"
 
 namespace ChiSquare {
 namespace detail {

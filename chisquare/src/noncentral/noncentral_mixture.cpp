@@ -30,8 +30,8 @@
 #include <cmath>
 #include <limits>
 
-#include "numerics/double_double.hpp"
 #include "central/incomplete_gamma_ratio.hpp"
+#include "numerics/double_double.hpp"
 #include "numerics/math_constants.hpp"
 
 namespace ChiSquare {

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <limits>
 
+#include "central/incomplete_gamma_ratio.hpp"
 #include "chisquare/central.hpp"
 #include "chisquare/noncentral.hpp"
-#include "central/incomplete_gamma_ratio.hpp"
 #include "noncentral/noncentral_distribution.hpp"
 #include "numerics/root_bracket.hpp"
 

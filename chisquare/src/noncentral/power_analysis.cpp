@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "chisquare/classic.hpp"
-#include "chisquare/central.hpp"
-#include "chisquare/noncentral.hpp"
 #include "central/incomplete_gamma_ratio.hpp"
+#include "chisquare/central.hpp"
+#include "chisquare/classic.hpp"
+#include "chisquare/noncentral.hpp"
 #include "noncentral/noncentral_distribution.hpp"
 #include "numerics/root_bracket.hpp"
 

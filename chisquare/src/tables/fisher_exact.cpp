@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "central/gamma_support.hpp"
 #include "chisquare/tables.hpp"
 #include "numerics/double_double.hpp"
-#include "central/gamma_support.hpp"
 #include "tables/table_cells.hpp"
 
 namespace ChiSquare {

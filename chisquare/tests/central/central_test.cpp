@@ -26,8 +26,8 @@ struct DensityRow {
     const char* region;
     double value, df, density;
 };
-#include "central/density_reference.inc"
 #include "central/central_reference.inc"
+#include "central/density_reference.inc"
 
 // The accuracy that central.hpp documents, which the tests hold the
 // routines to: tails relative where the true value is at least 1e-300 (below,
