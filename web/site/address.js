@@ -20,4 +20,5 @@ export function keep(params) {
 
 // A field's [id, text] for the address where its text is not the page's
 // own first text; none where it is.
-export const changed = (field) => (field.value === field.defaultValue ? [] : [[field.id, field.value]]);
+export const changed = (field) =>
+  field.value === field.defaultValue ? [] : [[field.id, field.value]];

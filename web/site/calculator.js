@@ -34,8 +34,7 @@ export function calculator(api) {
     } else {
       prob.dataset.value = result;
     }
-    return {value: check(api, value, 'value', ranges.above0),
-            df: check(api, df, 'd.f.', dfRange)};
+    return {value: check(api, value, 'value', ranges.above0), df: check(api, df, 'd.f.', dfRange)};
   }
 
   function enable() {
@@ -44,7 +43,10 @@ export function calculator(api) {
   }
 
   // The address always holds the calculator's two texts.
-  const addressed = () => [[value.id, value.value], [df.id, df.value]];
+  const addressed = () => [
+    [value.id, value.value],
+    [df.id, df.value],
+  ];
 
   return {value, df, fields: [value, df], update, enable, addressed};
 }

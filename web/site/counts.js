@@ -89,24 +89,11 @@ export function counts(api) {
     const least = figure(Math.min(...small), 3);
     const cells = result.expected.length;
     const which = small.length === cells ? `All ${cells}` : `${small.length} of ${cells}`;
-    warning.textContent = `${which} expected counts ${small.length === 1 ? 'is' : 'are'} ` +
-        `below ${kSmallExpected} (the least ${least}), ` +
-        'where the chi-square p can be far off' +
-        (twoByTwo ? ': Fisher\'s exact test is the safer choice.' : '.');
-  }
-
-  // Expected counts below 5, and for a 2×2 table the better test then.
-  function showWarning(result, twoByTwo) {
-    const small = result.expected.filter((e) => e < kSmallExpected);
-    warning.hidden = small.length === 0;
-    if (warning.hidden) return;
-    const least = figure(Math.min(...small), 3);
-    const cells = result.expected.length;
-    const which = small.length === cells ? `All ${cells}` : `${small.length} of ${cells}`;
-    warning.textContent = `${which} expected counts ${small.length === 1 ? 'is' : 'are'} ` +
-        `below ${kSmallExpected} (the least ${least}), ` +
-        'where the chi-square p can be far off' +
-        (twoByTwo ? ': Fisher\'s exact test is the safer choice.' : '.');
+    warning.textContent =
+      `${which} expected counts ${small.length === 1 ? 'is' : 'are'} ` +
+      `below ${kSmallExpected} (the least ${least}), ` +
+      'where the chi-square p can be far off' +
+      (twoByTwo ? ": Fisher's exact test is the safer choice." : '.');
   }
 
   function update() {
@@ -114,7 +101,7 @@ export function counts(api) {
     const fit = kind.value === 'goodness-of-fit';
     $('yates-field').hidden = fit;
     $('shares-field').hidden = !fit;
-    $('test-effect-label').textContent = fit ? 'Cohen\'s w' : 'Cramér\'s V';
+    $('test-effect-label').textContent = fit ? "Cohen's w" : "Cramér's V";
     const level = reading.check(api, alpha, 'α', reading.ranges.between0And1);
 
     const table = readTable(text.value, tests.largest, fit);
@@ -140,9 +127,14 @@ export function counts(api) {
     format.put(p, shown.text, shown.value);
     format.put(effect, figure(result.effect, 6), String(result.effect));
     showFisher(table, result.total, fit);
-    verdict.textContent = format.verdict(result.p, level.number, level.problem,
-        fit ? 'the null hypothesis that the counts follow the expected shares'
-            : 'the null hypothesis that rows and columns are independent');
+    verdict.textContent = format.verdict(
+      result.p,
+      level.number,
+      level.problem,
+      fit
+        ? 'the null hypothesis that the counts follow the expected shares'
+        : 'the null hypothesis that rows and columns are independent',
+    );
     apa.value = format.apaLine(result.statistic, result.df, result.p, result.total);
     showWarning(result, !fit && table.rows === 2 && table.cols === 2);
     stepsView.show(table, result);
@@ -150,8 +142,9 @@ export function counts(api) {
 
   // The address holds the table and the choices where they are not the
   // page's first ones; not a table too long for it.
-  const tooLong = () => text.value.length > kLongestAddressed ||
-      new URLSearchParams({[text.id]: text.value}).toString().length > kLongestAddressed;
+  const tooLong = () =>
+    text.value.length > kLongestAddressed ||
+    new URLSearchParams({[text.id]: text.value}).toString().length > kLongestAddressed;
   const addressed = () => [
     ...[...(tooLong() ? [] : [text]), shares, alpha].flatMap(address.changed),
     ...(kind.value === 'independence' ? [] : [[kind.id, kind.value]]),
@@ -162,7 +155,7 @@ export function counts(api) {
     for (const field of [text, shares, alpha, kind]) {
       if (query.has(field.id)) field.value = query.get(field.id);
     }
-    if (!kind.value) kind.value = 'independence';  // an unknown kind in the address
+    if (!kind.value) kind.value = 'independence'; // an unknown kind in the address
     yates.checked = query.get(yates.id) === 'on';
   }
 

@@ -15,7 +15,9 @@ export function critical(api) {
   const df = $('crit-df');
   const out = $('crit-value');
   let following = true;
-  df.addEventListener('input', () => { following = false; });
+  df.addEventListener('input', () => {
+    following = false;
+  });
 
   function update() {
     const p = reading.check(api, prob, 'probability', kProbabilityRange);
@@ -41,7 +43,9 @@ export function critical(api) {
       if (following) df.value = text;
       return following;
     },
-    stopFollowing() { following = false; },
+    stopFollowing() {
+      following = false;
+    },
     // The address holds the critical d.f. once it no longer follows.
     addressed: () => [...address.changed(prob), ...(following ? [] : [[df.id, df.value]])],
   };

@@ -11,7 +11,7 @@ const $ = (id) => document.getElementById(id);
 // Below this p, −log10 p is shown and explained.
 const kSmallP = 0.001;
 const kCopyLabel = 'Copy';
-const kCopiedFor = 2000;  // ms
+const kCopiedFor = 2000; // ms
 
 export function exact(api) {
   const upper = $('exact');
@@ -32,7 +32,9 @@ export function exact(api) {
       window.getSelection().selectAllChildren(apa);
       copy.textContent = 'Press Ctrl+C';
     }
-    setTimeout(() => { copy.textContent = kCopyLabel; }, kCopiedFor);
+    setTimeout(() => {
+      copy.textContent = kCopyLabel;
+    }, kCopiedFor);
   });
 
   function showLog(p, lnP, pText) {
@@ -42,13 +44,14 @@ export function exact(api) {
     const log = format.minusLog10(lnP);
     format.put($('exact-log'), log, String(-lnP / Math.LN10));
     const zeros = format.zerosAfterPoint(pText);
-    $('exact-log-words').textContent = `, so p = 10^−${log}` + (zeros === null ? '.'
-        : `: ${zeros} zeros follow the decimal point before its first digit.`);
+    $('exact-log-words').textContent =
+      `, so p = 10^−${log}` +
+      (zeros === null ? '.' : `: ${zeros} zeros follow the decimal point before its first digit.`);
   }
 
   // state: the calculator's readings, each with its problem by the
   // window's rule. A d.f. above 0 and below the rule's least still has a
-// tail here.
+  // tail here.
   function update(state) {
     const value = state.value.number;
     const df = state.df.number;
@@ -57,9 +60,10 @@ export function exact(api) {
     const level = reading.check(api, alpha, 'α', reading.ranges.between0And1);
 
     remark.hidden = !belowLeast || reasons.length > 0;
-    remark.textContent = remark.hidden ? ''
-        : `The desktop rule needs d.f. ≥ ${format.shortest(api.leastDf)}, so prob shows *****; ` +
-          `this tail is for d.f. ${format.shortest(df)}.`;
+    remark.textContent = remark.hidden
+      ? ''
+      : `The desktop rule needs d.f. ≥ ${format.shortest(api.leastDf)}, so prob shows *****; ` +
+        `this tail is for d.f. ${format.shortest(df)}.`;
     if (reasons.length > 0) {
       format.put(upper, `No probability: ${reasons.join('; ')}.`);
       format.put(lower, '—');

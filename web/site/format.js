@@ -46,7 +46,7 @@ function fromLog10(log10) {
 // six significant digits: plain from 0.001 up, scientific below. Returns
 // the text and a machine-readable decimal for data-value.
 export function probability(p, lnP) {
-  if (lnP === -Infinity) return {text: '0', value: '0'};  // a statistic of +inf
+  if (lnP === -Infinity) return {text: '0', value: '0'}; // a statistic of +inf
   if (p >= kPlainDecimalLeast) return {text: p.toPrecision(kSignificant), value: String(p)};
   if (p >= kLeastNormal || !Number.isFinite(lnP)) {
     return {text: p.toExponential(kSignificant - 1), value: String(p)};
@@ -79,8 +79,10 @@ export function apaLine(value, df, p, n) {
 
 // Whole numbers with commas between groups of three digits (1,234), as
 // APA style writes them; others as shortest writes them.
-const groupedThousands = (x) => (Number.isInteger(x) && Math.abs(x) < 1e21
-                                 ? String(x).replace(/\B(?=(\d{3})+$)/g, ',') : shortest(x));
+const groupedThousands = (x) =>
+  Number.isInteger(x) && Math.abs(x) < 1e21
+    ? String(x).replace(/\B(?=(\d{3})+$)/g, ',')
+    : shortest(x);
 
 // The verdict of a test at level α, or why there is none (the α field's
 // problem); nullHypothesis names what the test rejects or keeps.
@@ -88,8 +90,8 @@ export function verdict(p, alpha, problem, nullHypothesis = 'the null hypothesis
   if (problem) return `No verdict: ${problem}.`;
   const level = shortest(alpha);
   return p < alpha
-      ? `Significant at α = ${level}: p < α, so the test rejects ${nullHypothesis}.`
-      : `Not significant at α = ${level}: p ≥ α, so the test does not reject ${nullHypothesis}.`;
+    ? `Significant at α = ${level}: p < α, so the test rejects ${nullHypothesis}.`
+    : `Not significant at α = ${level}: p ≥ α, so the test does not reject ${nullHypothesis}.`;
 }
 
 // How many zeros follow the decimal point of a p-value written as

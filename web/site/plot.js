@@ -6,7 +6,7 @@
 import {compact, shortest} from './format.js';
 
 const kSvg = 'http://www.w3.org/2000/svg';
-const kWidth = 320;  // of the viewBox
+const kWidth = 320; // of the viewBox
 const kBox = {left: 48, right: 298, top: 22, bottom: 172};
 const kSamples = 200;
 // The plot spans the distribution's bulk, from its 0.999 to its 0.001
@@ -25,7 +25,7 @@ const kMostSteps = 12;
 // fonts (a digit is 7 units in DejaVu Sans).
 const kTickGap = 4;
 const kDigitWidth = 7.2;
-const kCharWidths = {'.': 3.8, '-': 4.4, '−': 9.4, '+': 9.4, 'e': 7};
+const kCharWidths = {'.': 3.8, '-': 4.4, '−': 9.4, '+': 9.4, e: 7};
 const labelWidth = (label) => [...label].reduce((w, c) => w + (kCharWidths[c] ?? kDigitWidth), 0);
 
 export function element(name, attributes, content) {
@@ -61,8 +61,10 @@ function multiples(lo, hi, step) {
 
 // Whether labels, centred at their positions, stay clear of each other.
 function clear(labels) {
-  return labels.every((label, i) => i === 0 ||
-      label.x - labels[i - 1].x >= (label.width + labels[i - 1].width) / 2 + kTickGap);
+  return labels.every(
+    (label, i) =>
+      i === 0 || label.x - labels[i - 1].x >= (label.width + labels[i - 1].width) / 2 + kTickGap,
+  );
 }
 
 // The ways to label x ticks, in order of preference: the values
@@ -107,11 +109,14 @@ function xAxis(from, to, sx, name) {
           const text = ({t, i}) => {
             if (!style.relative) return plain(t);
             const k = i - base.i;
-            return k === 0 ? '0' : `${k < 0 ? '−' : relative ? '+' : ''}${style.offset(Math.abs(k) * step)}`;
+            return k === 0
+              ? '0'
+              : `${k < 0 ? '−' : relative ? '+' : ''}${style.offset(Math.abs(k) * step)}`;
           };
-          const labels = chosen.map((tick) => ({...tick, x: sx(tick.t), text: text(tick)}))
-              .map((label) => ({...label, width: labelWidth(label.text)}))
-              .filter(({x, width}) => x - width / 2 >= 0 && x + width / 2 <= kWidth);
+          const labels = chosen
+            .map((tick) => ({...tick, x: sx(tick.t), text: text(tick)}))
+            .map((label) => ({...label, width: labelWidth(label.text)}))
+            .filter(({x, width}) => x - width / 2 >= 0 && x + width / 2 <= kWidth);
           enough ||= labels.length >= kLeastTicks;
           if (labels.length >= kLeastTicks && labels.length <= kMostTicks && clear(labels)) {
             return {ticks, labels, title: relative ? `${name} − ${compact(base.t)}` : name};
@@ -161,23 +166,40 @@ export function scales(from, to, yMax) {
 // The axes: x ticks with their labels over the scales' range, the y ticks
 // given, and the titles.
 export function axes(plot, {from, to, sx, sy}, yTicks, xName, yName) {
-  plot.append(element('path', {class: 'axis',
-                               d: `M${kBox.left},${kBox.top} V${kBox.bottom} H${kBox.right}`}));
+  plot.append(
+    element('path', {class: 'axis', d: `M${kBox.left},${kBox.top} V${kBox.bottom} H${kBox.right}`}),
+  );
   const axis = xAxis(from, to, sx, xName);
   for (const t of axis.ticks) {
-    plot.append(element('line', {class: 'axis', x1: sx(t), x2: sx(t), y1: kBox.bottom,
-                                 y2: kBox.bottom + 4}));
+    plot.append(
+      element('line', {class: 'axis', x1: sx(t), x2: sx(t), y1: kBox.bottom, y2: kBox.bottom + 4}),
+    );
   }
   for (const {t, x, text} of axis.labels) {
-    plot.append(element('text', {class: 'x-tick', x, y: kBox.bottom + 15,
-                                 'text-anchor': 'middle', 'data-value': t}, text));
+    plot.append(
+      element(
+        'text',
+        {class: 'x-tick', x, y: kBox.bottom + 15, 'text-anchor': 'middle', 'data-value': t},
+        text,
+      ),
+    );
   }
   for (const t of yTicks) {
-    plot.append(element('text', {class: 'y-tick', x: kBox.left - 5, y: sy(t) + 4,
-                                 'text-anchor': 'end', 'data-value': t}, compact(t)));
+    plot.append(
+      element(
+        'text',
+        {class: 'y-tick', x: kBox.left - 5, y: sy(t) + 4, 'text-anchor': 'end', 'data-value': t},
+        compact(t),
+      ),
+    );
   }
-  plot.append(element('text', {class: 'x-title', x: (kBox.left + kBox.right) / 2, y: 205,
-                               'text-anchor': 'middle'}, axis.title));
+  plot.append(
+    element(
+      'text',
+      {class: 'x-title', x: (kBox.left + kBox.right) / 2, y: 205, 'text-anchor': 'middle'},
+      axis.title,
+    ),
+  );
   plot.append(element('text', {x: 4, y: 12}, yName));
 }
 
@@ -194,7 +216,10 @@ export function draw(api, plot, value, df, shade) {
     return;
   }
   if (to - from < kLeastRelativeWidth * to) {
-    showNote(plot, ['No plot: at this d.f. the distribution is', 'too narrow for doubles to draw.']);
+    showNote(plot, [
+      'No plot: at this d.f. the distribution is',
+      'too narrow for doubles to draw.',
+    ]);
     return;
   }
   const xs = [];
@@ -211,22 +236,45 @@ export function draw(api, plot, value, df, shade) {
   if (shade && value < to) {
     const start = Math.max(value, from);
     let tail = `M${point(start, 0)} L${point(start, api.density(start, df))}`;
-    xs.forEach((x, i) => { if (x > start) tail += ` L${point(x, ys[i])}`; });
+    xs.forEach((x, i) => {
+      if (x > start) tail += ` L${point(x, ys[i])}`;
+    });
     plot.append(element('path', {id: 'tail', class: 'tail', d: `${tail} L${point(to, 0)} Z`}));
   }
-  plot.append(element('path', {class: 'curve', d: `M${xs.map((x, i) => point(x, ys[i])).join(' L')}`}));
+  plot.append(
+    element('path', {class: 'curve', d: `M${xs.map((x, i) => point(x, ys[i])).join(' L')}`}),
+  );
   if (shade && value >= from && value <= to) {
-    plot.append(element('line', {class: 'marker', x1: sx(value), x2: sx(value), y1: kBox.top,
-                                 y2: kBox.bottom}));
+    plot.append(
+      element('line', {
+        class: 'marker',
+        x1: sx(value),
+        x2: sx(value),
+        y1: kBox.top,
+        y2: kBox.bottom,
+      }),
+    );
   } else if (shade && value > to) {
-    plot.append(element('text', {id: 'beyond', x: kBox.right, y: kBox.top + 10,
-                                 'text-anchor': 'end'}, 'the value lies to the right →'));
+    plot.append(
+      element(
+        'text',
+        {id: 'beyond', x: kBox.right, y: kBox.top + 10, 'text-anchor': 'end'},
+        'the value lies to the right →',
+      ),
+    );
   } else if (shade) {
-    plot.append(element('text', {id: 'beyond', x: kBox.left + 6, y: kBox.top + 10},
-                        '← the value lies to the left'));
+    plot.append(
+      element(
+        'text',
+        {id: 'beyond', x: kBox.left + 6, y: kBox.top + 10},
+        '← the value lies to the left',
+      ),
+    );
   }
 
-  const yTicks = steps(top / 5).map((s) => multiples(0, top, s))
+  const yTicks =
+    steps(top / 5)
+      .map((s) => multiples(0, top, s))
       .find((ticks) => ticks !== null && ticks.length <= 6) ?? [];
   axes(plot, scale, yTicks, 'value', 'density');
 }

@@ -9,17 +9,21 @@ const {above0, between0And1} = reading.ranges;
 
 const kAtLeast0 = {test: (x) => x >= 0, says: 'must be at least 0'};
 // [field, its name in reasons, its range]: w, d.f., α, N, target.
-const kFields = [['w', 'effect size w', kAtLeast0], ['df', 'd.f.', above0],
-  ['alpha', 'α', between0And1], ['n', 'sample size', kAtLeast0],
-  ['target', 'target power', between0And1]];
+const kFields = [
+  ['w', 'effect size w', kAtLeast0],
+  ['df', 'd.f.', above0],
+  ['alpha', 'α', between0And1],
+  ['n', 'sample size', kAtLeast0],
+  ['target', 'target power', between0And1],
+];
 const kSamples = 100;
 
 export function power(api) {
   const $ = (id) => document.getElementById(`power-${id}`);
   const fields = kFields.map(([id]) => $(id));
   const svg = $('plot');
-  const mark = (id, x1, y1, x2, y2) => svg.append(plot.element('line', {id: `power-${id}`,
-      class: 'marker', x1, y1, x2, y2}));
+  const mark = (id, x1, y1, x2, y2) =>
+    svg.append(plot.element('line', {id: `power-${id}`, class: 'marker', x1, y1, x2, y2}));
 
   // From N = 0 past the N given and the N needed, both marked, as is the target.
   function draw(w, df, alpha, n, target, least) {
@@ -32,25 +36,39 @@ export function power(api) {
       const x = to * (i / kSamples);
       points.push(point(x, api.power(w, x, df, alpha)));
     }
-    svg.append(plot.element('path', {id: 'power-curve', class: 'curve', d: `M${points.join(' L')}`}));
+    svg.append(
+      plot.element('path', {id: 'power-curve', class: 'curve', d: `M${points.join(' L')}`}),
+    );
     if (target > 0) {
       mark('target-mark', left, sy(target), right, sy(target));
       svg.append(plot.element('text', {x: left + 4, y: sy(target) - 4}, 'target'));
     }
     if (least >= 0) mark('n-needed-mark', sx(least), sy(target), sx(least), bottom);
     if (n >= 0) {
-      svg.append(plot.element('circle', {id: 'power-n-mark', class: 'dot', r: 3, cx: sx(n),
-                                         cy: sy(api.power(w, n, df, alpha))}));
+      svg.append(
+        plot.element('circle', {
+          id: 'power-n-mark',
+          class: 'dot',
+          r: 3,
+          cx: sx(n),
+          cy: sy(api.power(w, n, df, alpha)),
+        }),
+      );
     }
     plot.axes(svg, scale, [0, 0.2, 0.4, 0.6, 0.8, 1], 'N', 'power');
   }
 
   function update() {
     const readings = kFields.map(([, name, range], i) =>
-      reading.check(api, fields[i], name, range));
+      reading.check(api, fields[i], name, range),
+    );
     const [w, df, alpha, n, target] = readings.map((r) => r.number);
     const problems = readings.map((r) => r.problem);
-    const reasons = (...list) => list.map((i) => problems[i]).filter(Boolean).join('; ');
+    const reasons = (...list) =>
+      list
+        .map((i) => problems[i])
+        .filter(Boolean)
+        .join('; ');
     const curveReasons = reasons(0, 1, 2);
     const powerReasons = reasons(0, 1, 2, 3);
     const neededReasons = reasons(0, 1, 2, 4);
@@ -73,13 +91,17 @@ export function power(api) {
         // The real N holds about 11 digits.
         const text = format.compact(whole, 11);
         format.put($('n-needed'), text, String(whole));
-        words = whole === 0 ? 'Without subjects the power is α, which already reaches the target.'
-            : `The power reaches the target at ${real ? `N = ${format.compact(real, 6)}`
-                : 'an N below the least double'}, so ${text} ` +
-              `subject${whole === 1 ? '' : 's'}.`;
+        words =
+          whole === 0
+            ? 'Without subjects the power is α, which already reaches the target.'
+            : `The power reaches the target at ${
+                real ? `N = ${format.compact(real, 6)}` : 'an N below the least double'
+              }, so ${text} ` + `subject${whole === 1 ? '' : 's'}.`;
       } else {
-        format.put($('n-needed'), `No N: ${w ? 'it lies beyond the largest double'
-                                                : 'with w = 0 the power stays at α'}.`);
+        format.put(
+          $('n-needed'),
+          `No N: ${w ? 'it lies beyond the largest double' : 'with w = 0 the power stays at α'}.`,
+        );
       }
     }
     $('words').textContent = words;

@@ -62,8 +62,9 @@ export function problem(reading, name, range) {
   if (blank(reading.text)) return `the ${name} field is empty`;
   if (reading.length === 0 || Number.isNaN(reading.number)) return `${subject} is not a number`;
   if (reading.number === Infinity) {
-    return /\d/.test(reading.text) ? `${subject} is too large for a double`
-                                   : `${subject} must be finite`;
+    return /\d/.test(reading.text)
+      ? `${subject} is too large for a double`
+      : `${subject} must be finite`;
   }
   return range.test(reading.number) ? '' : `${subject} ${range.says}`;
 }
@@ -96,4 +97,7 @@ export const ranges = {
 };
 
 // A range from least up.
-export const atLeast = (least) => ({test: (x) => x >= least, says: `must be at least ${shortest(least)}`});
+export const atLeast = (least) => ({
+  test: (x) => x >= least,
+  says: `must be at least ${shortest(least)}`,
+});

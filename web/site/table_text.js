@@ -32,11 +32,13 @@ function number(cell, where, decimalComma, range = {test: (x) => x >= 0, says: '
   const mark = decimalComma ? ',' : '.';
   const otherMark = decimalComma ? '.' : ',';
   if (kNumberLike.test(cell) && cell.includes(otherMark)) {
-    return {fault: decimalComma
-      ? `${where}: "${cell}" has a point: with semicolons between the cells, use a comma ` +
-        'for decimals, and no thousands separators'
-      : `${where}: "${cell}" has a comma: use a point for decimals, and no thousands ` +
-        'separators (or semicolons between the cells, and a comma for decimals)'};
+    return {
+      fault: decimalComma
+        ? `${where}: "${cell}" has a point: with semicolons between the cells, use a comma ` +
+          'for decimals, and no thousands separators'
+        : `${where}: "${cell}" has a comma: use a point for decimals, and no thousands ` +
+          'separators (or semicolons between the cells, and a comma for decimals)',
+    };
   }
   const plain = cell.replace(mark, '.');
   if (!kNumber.test(plain)) return {fault: `${where}: "${cell}" is not a number`};
@@ -52,14 +54,18 @@ function number(cell, where, decimalComma, range = {test: (x) => x >= 0, says: '
 // cell)}, or {fault}.
 export function table(text) {
   const separator = kSeparators.find((s) => text.includes(s)) ?? null;
-  const lines = text.split(/\r\n|\r|\n/)
-      .map((line, i) => ({line: i + 1, cells: cellsOf(line, separator)}))
-      .filter((row) => row.cells.some((cell) => cell !== ''));
+  const lines = text
+    .split(/\r\n|\r|\n/)
+    .map((line, i) => ({line: i + 1, cells: cellsOf(line, separator)}))
+    .filter((row) => row.cells.some((cell) => cell !== ''));
   // A first row of labels only is a header.
   const header = lines.length > 0 && lines[0].cells.every(isLabel) ? lines.shift() : null;
   if (lines.length === 0) {
-    return {fault: header ? 'no counts yet below the header row'
-                          : 'no counts yet: type or paste them, one table row per line'};
+    return {
+      fault: header
+        ? 'no counts yet below the header row'
+        : 'no counts yet: type or paste them, one table row per line',
+    };
   }
   const labelled = lines.every((row) => row.cells.length > 1 && isLabel(row.cells[0]));
   const first = labelled ? 1 : 0;
@@ -67,16 +73,22 @@ export function table(text) {
   const width = lines[0].cells.length;
   const ragged = lines.find((row) => row.cells.length !== width);
   if (ragged) {
-    return {fault: `row ${ragged.line} has ${cellCount(ragged.cells.length)} where row ` +
-                   `${lines[0].line} has ${width}`};
+    return {
+      fault:
+        `row ${ragged.line} has ${cellCount(ragged.cells.length)} where row ` +
+        `${lines[0].line} has ${width}`,
+    };
   }
   const cols = width - first;
   let colLabels = null;
   if (header) {
     const labels = header.cells.length;
     if (labels !== cols && labels !== width) {
-      return {fault: `the header, row ${header.line}, has ${labels} ` +
-                     `label${labels === 1 ? '' : 's'} for ${cellCount(width)} in a row`};
+      return {
+        fault:
+          `the header, row ${header.line}, has ${labels} ` +
+          `label${labels === 1 ? '' : 's'} for ${cellCount(width)} in a row`,
+      };
     }
     colLabels = header.cells.slice(labels - cols);
   }
@@ -91,9 +103,13 @@ export function table(text) {
     }
   }
   return {
-    rows: lines.length, cols, counts, colLabels,
+    rows: lines.length,
+    cols,
+    counts,
+    colLabels,
     rowLabels: labelled ? lines.map((row) => row.cells[0]) : null,
-    lines: lines.map((row) => row.line), labelled,
+    lines: lines.map((row) => row.line),
+    labelled,
   };
 }
 
