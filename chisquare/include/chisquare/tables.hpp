@@ -10,6 +10,7 @@
 //   - fewer than 2 rows or 2 columns, or fewer than 2 categories;
 //   - a row or column that sums to 0 (for goodness of fit, a total of 0);
 //   - an expected share that is not a finite number above 0.
+// independence_test and goodness_of_fit_test (below) also name the fault.
 // Counts need not be whole numbers, except for Fisher's test.
 //
 // Accuracy, measured against exact fractions and mpmath on tables of counts
