@@ -7,7 +7,7 @@ import * as reading from './reading.js';
 
 const {above0, between0And1} = reading.ranges;
 
-const kAtLeast0 = {test: (x) => x >= 0, says: 'must be at least 0'};
+const kAtLeast0 = reading.atLeast(0);
 // [field, its name in reasons, its range]: w, d.f., α, N, target.
 const kFields = [
   ['w', 'effect size w', kAtLeast0],
