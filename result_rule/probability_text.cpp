@@ -10,7 +10,6 @@
 namespace {
 
 const char kInvalid[] = "*****";
-const double kLeastDegreesOfFreedom = 1.0;
 
 }  // namespace
 

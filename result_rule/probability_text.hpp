@@ -20,6 +20,9 @@ double FieldNumber(const char* text, char** end = nullptr);
 // leading white space included: 0 where the text has no leading number.
 double CutFieldNumber(const char* text, int* length = nullptr);
 
+// The least d.f. that the rule gives a probability for.
+constexpr double kLeastDegreesOfFreedom = 1.0;
+
 // Writes the result text for a value and its degrees of freedom: "*****"
 // unless df >= 1 and value > 0, both finite; otherwise the upper-tail
 // probability with six decimals ("%.6f"), from the classic prob_chi2 or,

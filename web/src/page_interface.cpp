@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "chisquare/central.hpp"
@@ -22,8 +23,9 @@ namespace {
 // JavaScript copies a returned text at once, so one buffer serves every call.
 FieldText resultText;
 
-// How much of its text the last field reading took, until the next reading.
-int fieldLength = 0;
+// A field's reading: its number and how many characters (bytes of UTF-8)
+// of the text the number took, as a double. Returned like resultText.
+double fieldReading[2];
 
 // The tests from counts. The page writes the counts (row by row) and the
 // expected shares into these through the module's memory; a test leaves its
@@ -38,9 +40,10 @@ std::vector<double> tableShares;
 ChiSquare::TestSteps testSteps;
 
 // The statistic, its d.f., p, ln p, the effect size (Cramér's V or Cohen's
-// w), N, and where the steps' expected counts and adjusted residuals lie,
-// one number per cell each.
-double testSummary[8];
+// w), N, where the steps' expected counts and adjusted residuals lie, one
+// number per cell each, and the fault of an invalid table: its kind (as
+// TableFault counts), row and cell (from 0; -1 for none).
+double testSummary[11];
 
 // Where the numbers lie in the module's memory: a 32-bit address, which a
 // double holds exactly.
@@ -48,15 +51,21 @@ double address(const std::vector<double>& numbers) {
     return static_cast<double>(reinterpret_cast<std::uintptr_t>(numbers.data()));
 }
 
-const double* summarize(const ChiSquare::TestResult& result, double effect) {
+// Keeps the test's steps in testSteps, and its numbers in testSummary.
+const double* summarize(ChiSquare::TableTest&& test) {
+    testSteps = std::move(test.steps);
+    const ChiSquare::TestResult& result = test.result;
     const double summary[] = {result.statistic,
                               result.df,
                               result.p_value,
                               result.log_p_value,
-                              effect,
+                              test.effect,
                               testSteps.total,
                               address(testSteps.expected),
-                              address(testSteps.adjusted_residuals)};
+                              address(testSteps.adjusted_residuals),
+                              static_cast<double>(test.problem.kind),
+                              static_cast<double>(test.problem.row),
+                              static_cast<double>(test.problem.cell)};
     std::copy(std::begin(summary), std::end(summary), testSummary);
     return testSummary;
 }
@@ -72,9 +81,14 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_result_rule(const char* value, const c
 }
 
 // The number that a field text stands for, judged by the characters that
-// the result rule reads.
-EMSCRIPTEN_KEEPALIVE double kestrune_field_number(const char* text) {
-    return CutFieldNumber(text, &fieldLength);
+// the result rule reads, and how many characters (bytes of the UTF-8 text)
+// it took, leading white space included; 0 where the text has no leading
+// number. Both lie at the address returned until the next reading.
+EMSCRIPTEN_KEEPALIVE const double* kestrune_read_field(const char* text) {
+    int length = 0;
+    fieldReading[0] = CutFieldNumber(text, &length);
+    fieldReading[1] = length;
+    return fieldReading;
 }
 
 // How many characters (bytes of UTF-8) of a field text the result rule reads.
@@ -82,10 +96,9 @@ EMSCRIPTEN_KEEPALIVE int kestrune_field_chars() {
     return kFieldTextSize - 1;
 }
 
-// How many characters (bytes of the UTF-8 text) the last field number took,
-// leading white space included; 0 where the text had no leading number.
-EMSCRIPTEN_KEEPALIVE int kestrune_field_length() {
-    return fieldLength;
+// The least d.f. that the result rule gives a probability for.
+EMSCRIPTEN_KEEPALIVE double kestrune_least_df() {
+    return kLeastDegreesOfFreedom;
 }
 
 EMSCRIPTEN_KEEPALIVE double kestrune_chi2_lower(double value, double df) {
@@ -127,24 +140,40 @@ EMSCRIPTEN_KEEPALIVE double* kestrune_table_input(int size, int shares) {
 }
 
 // Pearson's X² test of independence of the rows × cols counts, with Cramér's
-// V (from the uncorrected X²), and its steps. NaN throughout for an invalid
-// table, and for a shape that does not fit the counts written.
+// V (from the uncorrected X²), and its steps; NaN throughout and the fault
+// for an invalid table.
 EMSCRIPTEN_KEEPALIVE const double* kestrune_independence_test(int rows, int cols, int yates) {
     // The steps of the last table go before the next are made: the memory
     // never holds two sets at once.
     testSteps = {};
-    testSteps = ChiSquare::independence_steps(tableCounts, rows, cols, yates != 0);
-    return summarize(ChiSquare::pearson_independence(tableCounts, rows, cols, yates != 0),
-                     ChiSquare::cramers_v(tableCounts, rows, cols));
+    return summarize(ChiSquare::independence_test(tableCounts, rows, cols, yates != 0));
 }
 
 // Pearson's X² test of the counts' goodness of fit to the shares, with
 // Cohen's w, and its steps.
 EMSCRIPTEN_KEEPALIVE const double* kestrune_goodness_of_fit_test() {
     testSteps = {};
-    testSteps = ChiSquare::goodness_of_fit_steps(tableCounts, tableShares);
-    return summarize(ChiSquare::pearson_goodness_of_fit(tableCounts, tableShares),
-                     ChiSquare::cohens_w(tableCounts, tableShares));
+    return summarize(ChiSquare::goodness_of_fit_test(tableCounts, tableShares));
+}
+
+// The name of a table's fault, by its kind in a test's summary, as the
+// module's header names it ("empty_row"); "" beyond the last kind.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_table_fault_name(int kind) {
+    static const char* const kNames[] = {"none",
+                                         "too_small",
+                                         "size_mismatch",
+                                         "not_a_count",
+                                         "empty_row",
+                                         "empty_column",
+                                         "zero_total",
+                                         "shares_mismatch",
+                                         "not_a_share",
+                                         "counts_too_far_apart",
+                                         "shares_too_far_apart"};
+    constexpr int kKinds = static_cast<int>(std::size(kNames));
+    static_assert(static_cast<int>(ChiSquare::TableFault::shares_too_far_apart) == kKinds - 1,
+                  "a name for each fault");
+    return kind >= 0 && kind < kKinds ? kNames[kind] : "";
 }
 
 EMSCRIPTEN_KEEPALIVE double kestrune_fisher_exact_2x2(double a, double b, double c, double d) {

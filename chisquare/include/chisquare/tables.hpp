@@ -10,6 +10,7 @@
 //   - fewer than 2 rows or 2 columns, or fewer than 2 categories;
 //   - a row or column that sums to 0 (for goodness of fit, a total of 0);
 //   - an expected share that is not a finite number above 0.
+// independence_test and goodness_of_fit_test (below) also name the fault.
 // Counts need not be whole numbers, except for Fisher's test.
 //
 // Accuracy, measured against exact fractions and mpmath on tables of counts
@@ -111,6 +112,55 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
 // For goodness of fit: (O − E) / √(E (1 − share)), the share scaled to sum to 1.
 TestSteps goodness_of_fit_steps(const std::vector<double>& observed,
                                 const std::vector<double>& expected_shares);
+
+// Why a table has no test: the first fault found, in the order listed.
+enum class TableFault {
+    none,
+    too_small,             // fewer than 2 rows or 2 columns; fewer than 2 categories
+    size_mismatch,         // counts.size() != rows·cols
+    not_a_count,           // a count that is negative, NaN or infinite (at row, cell)
+    empty_row,             // a row whose counts are all 0 (at row)
+    empty_column,          // a column whose counts are all 0 (at cell)
+    zero_total,            // goodness of fit: every count is 0
+    shares_mismatch,       // not as many expected shares as categories
+    not_a_share,           // a share that is not a finite number above 0 (at cell)
+    counts_too_far_apart,  // a count above 0 would underflow when scaled
+    shares_too_far_apart,  // likewise for a share
+};
+
+// A fault and where it lies, from 0: the row and the cell (the column of a
+// table, the category of a goodness of fit); -1 where the fault has none.
+struct TableProblem {
+    TableFault kind;
+    int row;
+    int cell;
+};
+
+// A whole test from counts in one call: the table is checked, scaled and
+// summed once for the statistic, its effect size and its steps. Each number
+// is bit for bit what the separate functions above give for the same input.
+// Where problem.kind is not none, every number is NaN (the steps one per
+// count). Like the steps, it allocates and so can raise std::bad_alloc.
+struct TableTest {
+    TestResult result;
+    double effect;  // Cramér's V (from the uncorrected X²), or Cohen's w
+    TestSteps steps;
+    TableProblem problem;
+};
+
+// Pearson's X² test of independence, as pearson_independence, with
+// cramers_v and independence_steps. The faults in their order: too_small,
+// size_mismatch, not_a_count (the first, row by row), empty_row (the
+// first), empty_column (the first), counts_too_far_apart.
+TableTest independence_test(const std::vector<double>& counts, int rows, int cols,
+                            bool yates = false);
+
+// Pearson's X² test of goodness of fit, as pearson_goodness_of_fit, with
+// cohens_w and goodness_of_fit_steps. The faults in their order (row is 0
+// where a cell is named): too_small, not_a_count, zero_total,
+// shares_mismatch, not_a_share, counts_too_far_apart, shares_too_far_apart.
+TableTest goodness_of_fit_test(const std::vector<double>& observed,
+                               const std::vector<double>& expected_shares);
 
 }  // namespace ChiSquare
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "chisquare/tables.hpp"
@@ -38,22 +39,48 @@ struct Table {
     DoubleDouble unscaled(DoubleDouble x) const { return {x.hi / scale, x.lo / scale}; }
 };
 
-// False for an invalid table.
-bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t) {
-    if (rows < 2 || cols < 2 ||
-        counts.size() / static_cast<std::size_t>(cols) != static_cast<std::size_t>(rows) ||
-        counts.size() % static_cast<std::size_t>(cols) != 0 ||
-        !std::all_of(counts.begin(), counts.end(), detail::is_count))
-        return false;
+// The first fault of a table, in the order that tables.hpp lists; empty rows
+// and columns are found on the counts as given, since scaling keeps a count
+// above 0 above 0 or fails.
+TableProblem table_problem(const std::vector<double>& counts, int rows, int cols) {
+    if (rows < 2 || cols < 2) return {TableFault::too_small, -1, -1};
+    if (counts.size() / static_cast<std::size_t>(cols) != static_cast<std::size_t>(rows) ||
+        counts.size() % static_cast<std::size_t>(cols) != 0)
+        return {TableFault::size_mismatch, -1, -1};
+    const auto at = [&](int i, int j) { return counts[static_cast<std::size_t>(i) * cols + j]; };
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            if (!detail::is_count(at(i, j))) return {TableFault::not_a_count, i, j};
+        }
+    }
+    for (int i = 0; i < rows; ++i) {
+        bool empty = true;
+        for (int j = 0; j < cols && empty; ++j) empty = at(i, j) == 0.0;
+        if (empty) return {TableFault::empty_row, i, -1};
+    }
+    for (int j = 0; j < cols; ++j) {
+        bool empty = true;
+        for (int i = 0; i < rows && empty; ++i) empty = at(i, j) == 0.0;
+        if (empty) return {TableFault::empty_column, -1, j};
+    }
+    return {TableFault::none, -1, -1};
+}
+
+// The table scaled and summed, or the fault that keeps it from a test.
+TableProblem make_table(const std::vector<double>& counts, int rows, int cols, Table& t) {
+    const TableProblem problem = table_problem(counts, rows, cols);
+    if (problem.kind != TableFault::none) return problem;
     t.rows = rows;
     t.cols = cols;
     t.scale = detail::range_scale(counts);
     t.counts = counts.data();
     if (t.scale != 1.0) {
         t.scaled_counts = counts;
-        if (!detail::scale_values(t.scaled_counts, t.scale)) return false;
+        if (!detail::scale_values(t.scaled_counts, t.scale))
+            return {TableFault::counts_too_far_apart, -1, -1};
         t.counts = t.scaled_counts.data();
     }
+    // Every row and column has a count above 0, so every sum is above 0.
     std::vector<DoubleDouble> row_sums(rows), col_sums(cols);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
@@ -61,18 +88,17 @@ bool make_table(const std::vector<double>& counts, int rows, int cols, Table& t)
             detail::add_count(col_sums[j], t.count(i, j));
         }
     }
-    // Every row and column needs a count above 0. Scaling keeps such counts
-    // above 0, so a sum is 0 exactly where its counts are.
-    const auto empty = [](DoubleDouble sum) { return sum.hi == 0.0; };
-    if (std::any_of(row_sums.begin(), row_sums.end(), empty) ||
-        std::any_of(col_sums.begin(), col_sums.end(), empty))
-        return false;
     DoubleDouble total = {0.0, 0.0};
     for (const DoubleDouble& r : row_sums) total = total + r;
     t.total = detail::divisor(total);
     for (const DoubleDouble& r : row_sums) t.row_sums.push_back(detail::divisor(r));
     for (const DoubleDouble& c : col_sums) t.col_sums.push_back(detail::divisor(c));
-    return true;
+    return problem;
+}
+
+// False for an invalid table.
+bool make_valid_table(const std::vector<double>& counts, int rows, int cols, Table& t) {
+    return make_table(counts, rows, cols, t).kind == TableFault::none;
 }
 
 double degrees_of_freedom(const Table& t) {
@@ -133,40 +159,11 @@ DoubleDouble deviance_sum(const Table& t, const std::vector<DoubleDouble>& diffe
     return t.unscaled(sum);
 }
 
-}  // namespace
-
-TestResult pearson_independence(const std::vector<double>& counts, int rows, int cols,
-                                bool yates) noexcept {
-    return detail::run_test<TestResult>([&](TestResult& result) {
-        Table t;
-        if (!make_table(counts, rows, cols, t)) return false;
-        result =
-            detail::test_result(t.unscaled(pearson_statistic(t, yates)), degrees_of_freedom(t));
-        return true;
-    });
-}
-
-TestResult g_independence(const std::vector<double>& counts, int rows, int cols) noexcept {
-    return detail::run_test<TestResult>([&](TestResult& result) {
-        Table t;
-        if (!make_table(counts, rows, cols, t)) return false;
-        std::vector<DoubleDouble> differences;
-        result = detail::g_test(deviance_sum_in_doubles(t, differences), degrees_of_freedom(t),
-                                [&] { return deviance_sum(t, differences); });
-        return true;
-    });
-}
-
-double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept {
-    return detail::run_test<double>([&](double& v) {
-        Table t;
-        if (!make_table(counts, rows, cols, t)) return false;
-        const double smaller = std::min(rows, cols) - 1.0;
-        const DoubleDouble ratio =
-            detail::quotient(pearson_statistic(t, false), t.total.value * smaller);
-        v = std::min(std::sqrt(ratio.hi), 1.0);
-        return true;
-    });
+// Cramér's V from X² of the scaled counts, uncorrected.
+double cramers_v_of(const Table& t, DoubleDouble statistic) {
+    const double smaller = std::min(t.rows, t.cols) - 1.0;
+    const DoubleDouble ratio = detail::quotient(statistic, t.total.value * smaller);
+    return std::min(std::sqrt(ratio.hi), 1.0);
 }
 
 // The steps take N − R, N − C and C − O as sums of the other rows, columns
@@ -177,10 +174,10 @@ double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept
 // E and the variance are never formed for it: they underflow for counts far
 // apart, where each factor here, of scaled counts, lies between 2^-1015 and
 // 2^462.
-TestSteps independence_steps(const std::vector<double>& counts, int rows, int cols, bool yates) {
-    Table t;
-    if (!make_table(counts, rows, cols, t)) return detail::invalid_steps(counts.size());
-    const std::size_t n = counts.size();
+TestSteps steps_of(const Table& t, bool yates) {
+    const int rows = t.rows;
+    const int cols = t.cols;
+    const std::size_t n = static_cast<std::size_t>(rows) * cols;
     TestSteps steps = {t.unscaled(t.total.value).hi, std::vector<double>(n), std::vector<double>(n),
                        std::vector<double>(n)};
     const double correction = t.yates_correction(yates);
@@ -216,6 +213,59 @@ TestSteps independence_steps(const std::vector<double>& counts, int rows, int co
         }
     }
     return steps;
+}
+
+}  // namespace
+
+TestResult pearson_independence(const std::vector<double>& counts, int rows, int cols,
+                                bool yates) noexcept {
+    return detail::run_test<TestResult>([&](TestResult& result) {
+        Table t;
+        if (!make_valid_table(counts, rows, cols, t)) return false;
+        result =
+            detail::test_result(t.unscaled(pearson_statistic(t, yates)), degrees_of_freedom(t));
+        return true;
+    });
+}
+
+TestResult g_independence(const std::vector<double>& counts, int rows, int cols) noexcept {
+    return detail::run_test<TestResult>([&](TestResult& result) {
+        Table t;
+        if (!make_valid_table(counts, rows, cols, t)) return false;
+        std::vector<DoubleDouble> differences;
+        result = detail::g_test(deviance_sum_in_doubles(t, differences), degrees_of_freedom(t),
+                                [&] { return deviance_sum(t, differences); });
+        return true;
+    });
+}
+
+double cramers_v(const std::vector<double>& counts, int rows, int cols) noexcept {
+    return detail::run_test<double>([&](double& v) {
+        Table t;
+        if (!make_valid_table(counts, rows, cols, t)) return false;
+        v = cramers_v_of(t, pearson_statistic(t, false));
+        return true;
+    });
+}
+
+TestSteps independence_steps(const std::vector<double>& counts, int rows, int cols, bool yates) {
+    Table t;
+    if (!make_valid_table(counts, rows, cols, t)) return detail::invalid_steps(counts.size());
+    return steps_of(t, yates);
+}
+
+TableTest independence_test(const std::vector<double>& counts, int rows, int cols, bool yates) {
+    Table t;
+    const TableProblem problem = make_table(counts, rows, cols, t);
+    if (problem.kind != TableFault::none) {
+        return {detail::invalid_result(), std::numeric_limits<double>::quiet_NaN(),
+                detail::invalid_steps(counts.size()), problem};
+    }
+    const DoubleDouble uncorrected = pearson_statistic(t, false);
+    const DoubleDouble statistic =
+        t.yates_correction(yates) != 0.0 ? pearson_statistic(t, true) : uncorrected;
+    return {detail::test_result(t.unscaled(statistic), degrees_of_freedom(t)),
+            cramers_v_of(t, uncorrected), steps_of(t, yates), problem};
 }
 
 }  // namespace ChiSquare
