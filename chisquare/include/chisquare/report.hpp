@@ -1,0 +1,92 @@
+// ChiSquare, the report family: what a report of a test from counts needs
+// beyond its p. Effect sizes with confidence intervals, each cell's test
+// with p adjusted for the number of cells, and the measures of a 2×2 table.
+//
+// Nothing here raises or keeps state; the functions that return vectors
+// allocate them (and so can raise std::bad_alloc). Invalid input gives NaN
+// in every field, and for the vectors a NaN for each count:
+//   - a count that is negative, NaN or infinite;
+//   - sizes that do not match (counts.size() != rows·cols, fewer than 2
+//     rows, columns or categories, not one share per category);
+//   - a level outside (0, 1), NaN included;
+//   - a row or column that sums to 0 (for goodness of fit, a total of 0), or
+//     an expected share that is not a finite number above 0;
+//   - an Adjustment that is none of the four.
+//
+// ACCURACY
+//
+// In this header, a = (1 − level)/2 and z is the normal quantile at 1 − a.
+#ifndef CHISQUARE_REPORT_HPP
+#define CHISQUARE_REPORT_HPP
+
+#include <vector>
+
+#include "chisquare/interval.hpp"
+
+namespace ChiSquare {
+
+// Cramér's V and Cohen's w with the interval from inverting the noncentral
+// chi-square in its noncentrality λ. With x the uncorrected Pearson X² and ν
+// its d.f.:
+//   - λ_L is the λ >= 0 with P(X′(ν, λ) >= x) = a, or 0 where
+//     P(X′(ν, 0) >= x) >= a;
+//   - λ_U is the λ with P(X′(ν, λ) >= x) = 1 − a, or 0 where
+//     P(X′(ν, 0) >= x) >= 1 − a.
+// The V bounds are √(λ / (N (min(rows, cols) − 1))), capped at 1; the w
+// bounds √(λ/N). The estimates are cramers_v and cohens_w (tables.hpp).
+Interval cramers_v_interval(const std::vector<double>& counts, int rows, int cols,
+                            double level = 0.95) noexcept;
+Interval cohens_w_interval(const std::vector<double>& observed,
+                           const std::vector<double>& expected_shares,
+                           double level = 0.95) noexcept;
+
+// How the cells' p are adjusted for their number n, as R's p.adjust does:
+// Bonferroni's min(1, n·p); Holm's step-down, the running maximum of
+// min(1, (n − i + 1)·p_(i)) over the p in ascending order; Benjamini and
+// Hochberg's step-up, the running minimum of min(1, n·p_(i)/i) from the
+// largest p down. Tied p get the same adjusted p.
+enum class Adjustment { none, bonferroni, holm, benjamini_hochberg };
+
+// Each cell's two-sided p, P(χ²₁ >= r²) for its adjusted residual r
+// (independence_steps in tables.hpp), adjusted over all rows·cols cells, in
+// the order of the counts.
+std::vector<double> cell_p_values(const std::vector<double>& counts, int rows, int cols,
+                                  Adjustment adjustment);
+
+// The same per category of a goodness-of-fit test (goodness_of_fit_steps).
+std::vector<double> category_p_values(const std::vector<double>& observed,
+                                      const std::vector<double>& expected_shares,
+                                      Adjustment adjustment);
+
+// The measures of the 2×2 table [[a, b], [c, d]]: rows are the groups (the
+// first row the exposed or treated one), columns event and no event.
+//   - odds_ratio: ad/bc with Woolf's interval exp(ln OR ± z √(1/a + 1/b +
+//     1/c + 1/d)); where any cell is 0, 0.5 is added to every cell first,
+//     for the estimate too.
+//   - conditional_odds_ratio: the conditional maximum-likelihood estimate
+//     under the noncentral hypergeometric distribution of a given the
+//     margins, with the exact interval: the lower bound the ψ with
+//     P(X >= a; ψ) = a, or 0 where a is its least possible value (the
+//     estimate is 0 there too); the upper bound the ψ with P(X <= a; ψ) =
+//     a, or +inf where a is its largest (the estimate +inf too). These are
+//     R's fisher.test estimate and interval, solved to full precision. The
+//     counts must be whole numbers, their total below 2^53: else this field
+//     alone is NaN.
+//   - relative_risk: (a/(a+b)) / (c/(c+d)) with Katz's interval exp(ln RR ±
+//     z √(1/a − 1/(a+b) + 1/c − 1/(c+d))); where a or c is 0, 0.5 is added
+//     to every cell first.
+//   - risk_difference: a/(a+b) − c/(c+d) with Newcombe's hybrid score
+//     interval (his method 10), from the Wilson score intervals of the two
+//     proportions without continuity correction.
+struct TwoByTwoMeasures {
+    Interval odds_ratio;
+    Interval conditional_odds_ratio;
+    Interval relative_risk;
+    Interval risk_difference;
+};
+TwoByTwoMeasures two_by_two_measures(double a, double b, double c, double d,
+                                     double level = 0.95) noexcept;
+
+}  // namespace ChiSquare
+
+#endif  // CHISQUARE_REPORT_HPP
