@@ -27,8 +27,7 @@ double bracketed_root(F f, double low, double high, double f_low, double f_high,
                       double absolute) noexcept {
     if (f_low == 0.0) return low;
     if (f_high == 0.0) return high;
-    if (std::isnan(f_low) || std::isnan(f_high) || (f_low > 0.0) == (f_high > 0.0))
-        return NAN;
+    if (std::isnan(f_low) || std::isnan(f_high) || (f_low > 0.0) == (f_high > 0.0)) return NAN;
     // b is the best estimate, c the other end of the bracket, a the previous b.
     double a = low, fa = f_low, b = high, fb = f_high;
     double c = a, fc = fa;

@@ -66,8 +66,7 @@ void adjust(std::vector<double>& p, Adjustment adjustment) {
     std::fill(p.begin(), p.end(), std::numeric_limits<double>::quiet_NaN());
 }
 
-std::vector<double> adjusted_p_values(const std::vector<double>& residuals,
-                                      Adjustment adjustment) {
+std::vector<double> adjusted_p_values(const std::vector<double>& residuals, Adjustment adjustment) {
     std::vector<double> p(residuals.size());
     std::transform(residuals.begin(), residuals.end(), p.begin(), two_sided_p);
     if (std::any_of(p.begin(), p.end(), [](double x) { return std::isnan(x); })) {
@@ -82,8 +81,7 @@ std::vector<double> adjusted_p_values(const std::vector<double>& residuals,
 
 std::vector<double> cell_p_values(const std::vector<double>& counts, int rows, int cols,
                                   Adjustment adjustment) {
-    return adjusted_p_values(independence_steps(counts, rows, cols).adjusted_residuals,
-                             adjustment);
+    return adjusted_p_values(independence_steps(counts, rows, cols).adjusted_residuals, adjustment);
 }
 
 std::vector<double> category_p_values(const std::vector<double>& observed,

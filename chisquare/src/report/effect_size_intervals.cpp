@@ -2,6 +2,7 @@
 // λ at which the observed X² lies at either tail of the noncentral
 // chi-square (see report.hpp).
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -18,21 +19,37 @@ namespace ChiSquare {
 
 namespace {
 
-// The root of the increasing f on [0, +inf), given f(0) < 0, searched from
-// guess in steps that start at step and double until they pass it.
+// Where X′ lies x: its standard score by Patnaik's two-moment chi-square
+// (mean ν + λ, variance 2(ν + 2λ)) made normal by Wilson and Hilferty's
+// cube root. No digits are promised; it starts the searches near λ.
+double approximate_score(double x, double df, double lambda) {
+    const double mean = df + lambda;
+    const double c = 2.0 * (df + 2.0 * lambda) / (9.0 * mean * mean);
+    return (std::cbrt(x / mean) - (1.0 - c)) / std::sqrt(c);
+}
+
+// ln of the normal tail beyond score, for the approximate equations only.
+double log_normal_tail(double score) {
+    return std::log(0.5 * std::erfc(score / std::sqrt(2.0)));
+}
+
+// The root of the approximate increasing equation f, a cheap function, on
+// [0, +inf), to some 1e-7: bracketed by steps from start that begin at step
+// and double, then narrowed by Brent's method; 0 where f(0) >= 0.
 template <typename F>
-double root_above_zero(F f, double f_zero, double guess, double step) {
+double approximate_root(F f, double start, double step) {
+    const double f_zero = f(0.0);
+    if (!(f_zero < 0.0)) return 0.0;
     double low = 0.0, f_low = f_zero;
-    double high = guess, f_high = guess > 0.0 ? f(guess) : f_zero;
+    double high = start, f_high = start > 0.0 ? f(start) : f_zero;
     if (f_high < 0.0) {
-        for (;;) {
+        do {
             low = high;
             f_low = f_high;
             high = low + step;
             f_high = f(high);
-            if (!(f_high < 0.0)) break;
             step *= 2.0;
-        }
+        } while (f_high < 0.0 && high < 0x1p1000);
     } else {
         for (;;) {
             const double below = high - step;
@@ -48,7 +65,58 @@ double root_above_zero(F f, double f_zero, double guess, double step) {
             step *= 2.0;
         }
     }
-    return detail::bracketed_root(f, low, high, f_low, f_high, 0.0);
+    return detail::bracketed_root(f, low, high, f_low, f_high, 1e-7 * (high + 1.0));
+}
+
+// The root of the increasing f on [0, +inf), given f(0) < 0, from guess,
+// with slope an estimate of f′ there: one Newton step with that slope, then
+// secant steps, each kept inside the bracket the signs so far give (halving
+// it where a step would leave it). A secant step that moves λ by less than
+// a few units in its last place ends the search: from the approximation's
+// start (within some 1e-3) that takes three or four evaluations of f.
+template <typename F>
+double refined_root(F f, double f_zero, double guess, double slope) {
+    double low = 0.0, high = HUGE_VAL;
+    const auto narrow = [&](double lambda, double value) {
+        if (value < 0.0) {
+            low = std::max(low, lambda);
+        } else {
+            high = std::min(high, lambda);
+        }
+    };
+    const auto inside = [&](double lambda, double fallback) {
+        if (lambda > low && lambda < high) return lambda;
+        return std::isfinite(high) ? 0.5 * (low + high) : fallback;
+    };
+    double x0 = guess > 0.0 ? guess : 0.0, f0 = x0 > 0.0 ? f(x0) : f_zero;
+    narrow(x0, f0);
+    double x1 = inside(x0 - f0 / slope, 2.0 * x0 + 1.0);
+    for (int step = 0; step < detail::kBracketedRootSteps; ++step) {
+        const double f1 = f(x1);
+        if (f1 == 0.0) return x1;
+        if (std::isnan(f1)) return f1;
+        narrow(x1, f1);
+        const double secant = std::isfinite(f0) && std::isfinite(f1) && f1 != f0
+                                  ? x1 - f1 * (x1 - x0) / (f1 - f0)
+                                  : HUGE_VAL;
+        // A step this small is the last: it may round back onto x1, or
+        // just past a bracket end that x1 is.
+        if (std::fabs(secant - x1) <= 4.0 * DBL_EPSILON * x1) return std::clamp(secant, low, high);
+        const double x2 = inside(secant, 2.0 * x1 + 1.0);
+        if (std::isfinite(high) && high - low <= 4.0 * DBL_EPSILON * high) return x2;
+        x0 = x1;
+        f0 = f1;
+        x1 = x2;
+    }
+    return x1;
+}
+
+// f′(λ) estimated from the approximate f by a central difference.
+template <typename F>
+double approximate_slope(F f, double lambda) {
+    const double h = 1e-4 * lambda + 1e-6;
+    return (f(lambda + h) - f(std::max(0.0, lambda - h))) /
+           (lambda + h - std::max(0.0, lambda - h));
 }
 
 // λ_L and λ_U for X² = x with df d.f. and tails of tail = (1 − level)/2.
@@ -59,15 +127,10 @@ struct Noncentralities {
 Noncentralities noncentralities(double x, double df, double tail) {
     if (std::isinf(x)) return {HUGE_VAL, HUGE_VAL};
     const double log_tail = std::log(tail);
-    // Where X′ is about normal, with mean df + λ and variance 2(df + 2λ),
-    // x lies z of its deviations above or below the mean at λ = (s² − 2 df)/4
-    // for s = √(4z² + 4x − 2 df) ∓ 2z.
-    const double z = std::sqrt(chi2_upper_quantile(2.0 * tail, 1.0));
-    const double root = std::sqrt(std::max(0.0, 4.0 * z * z + 4.0 * x - 2.0 * df));
-    const auto guess = [&](double s) {
-        const double lambda = std::max(0.0, (s * s - 2.0 * df) / 4.0);
-        return std::pair<double, double>{lambda, 0.5 * std::sqrt(2.0 * (df + 2.0 * lambda))};
-    };
+    // The approximate searches start where X′'s mean is x, λ = x − df, in
+    // steps of its deviation there.
+    const double start = std::max(x - df, 0.0);
+    const double step = std::sqrt(2.0 * (df + 2.0 * start));
     Noncentralities n = {0.0, 0.0};
     // ln P(X′ > x) − ln tail, increasing in λ.
     const auto upper_tail = [&](double lambda) {
@@ -75,8 +138,12 @@ Noncentralities noncentralities(double x, double df, double tail) {
     };
     const double upper_at_zero = upper_tail(0.0);
     if (upper_at_zero < 0.0) {
-        const auto g = guess(std::max(0.0, root - 2.0 * z));
-        n.lower = root_above_zero(upper_tail, upper_at_zero, g.first, g.second);
+        const auto approximate = [&](double lambda) {
+            return log_normal_tail(approximate_score(x, df, lambda)) - log_tail;
+        };
+        const double guess = approximate_root(approximate, start, step);
+        n.lower =
+            refined_root(upper_tail, upper_at_zero, guess, approximate_slope(approximate, guess));
     }
     // ln tail − ln P(X′ <= x), increasing in λ.
     const auto lower_tail = [&](double lambda) {
@@ -84,8 +151,12 @@ Noncentralities noncentralities(double x, double df, double tail) {
     };
     const double lower_at_zero = lower_tail(0.0);
     if (lower_at_zero < 0.0) {
-        const auto g = guess(root + 2.0 * z);
-        n.upper = root_above_zero(lower_tail, lower_at_zero, g.first, g.second);
+        const auto approximate = [&](double lambda) {
+            return log_tail - log_normal_tail(-approximate_score(x, df, lambda));
+        };
+        const double guess = approximate_root(approximate, start, step);
+        n.upper =
+            refined_root(lower_tail, lower_at_zero, guess, approximate_slope(approximate, guess));
     }
     return n;
 }
@@ -99,8 +170,8 @@ Interval cramers_v_interval(const std::vector<double>& counts, int rows, int col
     if (std::isnan(x2.statistic)) return detail::invalid_interval();
     const double scale = detail::exact_total(counts).hi * (std::min(rows, cols) - 1.0);
     const Noncentralities n = noncentralities(x2.statistic, x2.df, 0.5 * (1.0 - level));
-    const auto bound = [&](double lambda) { return std::min(std::sqrt(lambda / scale), 1.0); };
-    return {cramers_v(counts, rows, cols), bound(n.lower), bound(n.upper)};
+    const auto v = [&](double lambda) { return std::min(std::sqrt(lambda / scale), 1.0); };
+    return {v(x2.statistic), v(n.lower), v(n.upper)};
 }
 
 Interval cohens_w_interval(const std::vector<double>& observed,
@@ -110,8 +181,8 @@ Interval cohens_w_interval(const std::vector<double>& observed,
     if (std::isnan(x2.statistic)) return detail::invalid_interval();
     const double total = detail::exact_total(observed).hi;
     const Noncentralities n = noncentralities(x2.statistic, x2.df, 0.5 * (1.0 - level));
-    return {cohens_w(observed, expected_shares), std::sqrt(n.lower / total),
-            std::sqrt(n.upper / total)};
+    const auto w = [&](double lambda) { return std::sqrt(lambda / total); };
+    return {w(x2.statistic), w(n.lower), w(n.upper)};
 }
 
 }  // namespace ChiSquare

@@ -111,8 +111,7 @@ bool is_whole(double x) {
 // The conditional maximum-likelihood estimate and the exact interval, in
 // t = ln ψ; the searches start from Woolf's estimate and bounds.
 Interval conditional_odds_ratio(double a, double b, double c, double d, double z, double tail) {
-    if (!is_whole(a) || !is_whole(b) || !is_whole(c) || !is_whole(d) ||
-        !(a + b + c + d < 0x1p53))
+    if (!is_whole(a) || !is_whole(b) || !is_whole(c) || !is_whole(d) || !(a + b + c + d < 0x1p53))
         return {kNaN, kNaN, kNaN};
     const detail::NoncentralHypergeometric h(a + b, c + d, a + c);
     const Interval woolf = odds_ratio(a + 0.5, b + 0.5, c + 0.5, d + 0.5, z);

@@ -193,8 +193,7 @@ TEST(ReportReference, TwoByTwoMeasures) {
 
 // An Adjustment outside the four gives NaN for every cell, not the p unadjusted.
 TEST(CellPValues, UnknownAdjustmentIsInvalid) {
-    const std::vector<double> p =
-        cell_p_values({12, 5, 7, 9}, 2, 2, static_cast<Adjustment>(7));
+    const std::vector<double> p = cell_p_values({12, 5, 7, 9}, 2, 2, static_cast<Adjustment>(7));
     ASSERT_EQ(p.size(), 4u);
     for (double v : p) EXPECT_TRUE(std::isnan(v));
 }
