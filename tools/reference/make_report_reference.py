@@ -466,8 +466,24 @@ def v_rows():
     return rows
 
 
+def near_the_cut(share_of_tail, lower):
+    """Two categories of equal shares, 1000 counts in all, whose X² puts
+    P(χ²₁ >= X²) at tail·share_of_tail for the lower bound, or at
+    1 − tail·share_of_tail for the upper: near the cut of a bound to 0."""
+    tail = (1 - mpf('0.95')) / 2
+    p = tail * share_of_tail if lower else 1 - tail * share_of_tail
+    x2 = 2 * mpmath.erfinv(1 - p) ** 2  # P(χ²₁ >= x) = erfc(√(x/2))
+    d = float(mpmath.sqrt(x2 * 1000))
+    return [500 + d / 2, 500 - d / 2]
+
+
 def w_rows():
     rows = []
+    for share in (0.99, 0.9999, 1.01):
+        rows.append(('lower bound near its cut to 0: p at %g of the tail' % share, 0.95,
+                     near_the_cut(share, True), [1, 1]))
+        rows.append(('upper bound near its cut to 0: 1 − p at %g of the tail' % share, 0.95,
+                     near_the_cut(share, False), [1, 1]))
     for level in LEVELS:
         rows.append(('3 categories at %g' % level, level, [60, 20, 20], [1, 1, 1]))
     rows += [
@@ -501,7 +517,7 @@ def cell_rows():
             ('3×4', adjustment, 3, 4, TABLE_3X4),
             ('2×2: four tied p', adjustment, 2, 2, [12, 5, 7, 9]),
             ('p near 1e-290', adjustment, 2, 2, [4000, 2000, 2000, 4000]),
-            ('3×3 with p from 1 down to 1e-300', adjustment, 3, 3,
+            ('3×3 with p down to 1e-300', adjustment, 3, 3,
              [4210, 2050, 1000, 2100, 4200, 1010, 1000, 990, 1005]),
         ]
     rows += [
