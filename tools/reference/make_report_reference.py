@@ -29,8 +29,7 @@ The file holds one row per line, tab-separated, after a description:
               of the odds ratio, the conditional odds ratio, the relative risk and the risk
               difference
 
-The cell rows carry a seventh field too: the exact adjusted residuals, from
-which a test bounds what their rounding to doubles may move p. "nan" is what
+"nan" is what
 every field of an invalid input must be, "inf" an infinite bound.
 Takes about a minute; run with Debian's /usr/bin/python3 (python3-mpmath).
 """
@@ -322,9 +321,8 @@ def adjusted(p, adjustment):
 
 def cell_p(residuals, size, adjustment):
     if residuals is None:
-        return [NAN] * size, [NAN] * size
-    p = [mpmath.erfc(abs(r) / mpmath.sqrt(2)) for r in residuals]
-    return adjusted(p, adjustment), residuals
+        return [NAN] * size
+    return adjusted([mpmath.erfc(abs(r) / mpmath.sqrt(2)) for r in residuals], adjustment)
 
 
 # ---- The 2×2 measures ---------------------------------------------------------------
@@ -591,13 +589,13 @@ def main():
         lines.append('\t'.join(['w_interval', what, fmt(level), numbers(observed),
                                 numbers(shares), numbers(w_interval(observed, shares, level))]))
     for what, adjustment, r, c, counts in cell_rows():
-        p, residuals = cell_p(table_residuals(counts, r, c), len(counts), adjustment)
+        p = cell_p(table_residuals(counts, r, c), len(counts), adjustment)
         lines.append('\t'.join(['cell_p', what, adjustment, '%d %d' % (r, c), numbers(counts),
-                                numbers(p), numbers(residuals)]))
+                                numbers(p)]))
     for what, adjustment, observed, shares in category_rows():
-        p, residuals = cell_p(fit_residuals(observed, shares), len(observed), adjustment)
+        p = cell_p(fit_residuals(observed, shares), len(observed), adjustment)
         lines.append('\t'.join(['category_p', what, adjustment, numbers(observed),
-                                numbers(shares), numbers(p), numbers(residuals)]))
+                                numbers(shares), numbers(p)]))
     for what, cells, level in two_by_two_rows():
         lines.append('\t'.join(['two_by_two', what, numbers(cells), fmt(level),
                                 numbers(two_by_two(*cells, level))]))

@@ -9,19 +9,19 @@
 
 #include "chisquare/central.hpp"
 #include "chisquare/report.hpp"
-#include "chisquare/tables.hpp"
 #include "numerics/double_double.hpp"
+#include "tables/adjusted_residuals.hpp"
 
 namespace ChiSquare {
 
 namespace {
 
-// P(χ²₁ >= r²). Near 1e-300 p moves 690 times as much as r² in relative
-// terms, so r² is formed exactly as a double-double and its low part
-// corrects p to first order: P(χ²₁ >= s + δ) = P(χ²₁ >= s) − δ·f(s).
-double two_sided_p(double r) {
-    if (std::isnan(r)) return r;
-    const detail::DoubleDouble square = detail::two_prod(r, r);
+// P(χ²₁ >= r²). Near 1e-300 p moves about 1400 times as much as r in
+// relative terms, so r comes in double-double, as the steps have it before
+// rounding, and the low part of r² corrects p to first order:
+// P(χ²₁ >= s + δ) = P(χ²₁ >= s) − δ·f(s) for the density f.
+double two_sided_p(detail::DoubleDouble r) {
+    const detail::DoubleDouble square = r * r;
     const double p = chi2_upper(square.hi, 1.0);
     if (square.lo == 0.0 || !(p > 0.0)) return p;
     return std::clamp(p - chi2_density(square.hi, 1.0) * square.lo, 0.0, 1.0);
@@ -66,9 +66,14 @@ void adjust(std::vector<double>& p, Adjustment adjustment) {
     std::fill(p.begin(), p.end(), std::numeric_limits<double>::quiet_NaN());
 }
 
-std::vector<double> adjusted_p_values(const std::vector<double>& residuals, Adjustment adjustment) {
-    std::vector<double> p(residuals.size());
+// The adjusted p of the residuals, or NaN for each of size counts where
+// there are none (invalid input).
+std::vector<double> adjusted_p_values(const std::vector<detail::DoubleDouble>& residuals,
+                                      std::size_t size, Adjustment adjustment) {
+    std::vector<double> p(size, std::numeric_limits<double>::quiet_NaN());
+    if (residuals.size() != size) return p;
     std::transform(residuals.begin(), residuals.end(), p.begin(), two_sided_p);
+    // No NaN may meet the sort, whose order it would break.
     if (std::any_of(p.begin(), p.end(), [](double x) { return std::isnan(x); })) {
         std::fill(p.begin(), p.end(), std::numeric_limits<double>::quiet_NaN());
         return p;
@@ -81,14 +86,15 @@ std::vector<double> adjusted_p_values(const std::vector<double>& residuals, Adju
 
 std::vector<double> cell_p_values(const std::vector<double>& counts, int rows, int cols,
                                   Adjustment adjustment) {
-    return adjusted_p_values(independence_steps(counts, rows, cols).adjusted_residuals, adjustment);
+    return adjusted_p_values(detail::independence_residuals(counts, rows, cols), counts.size(),
+                             adjustment);
 }
 
 std::vector<double> category_p_values(const std::vector<double>& observed,
                                       const std::vector<double>& expected_shares,
                                       Adjustment adjustment) {
-    return adjusted_p_values(goodness_of_fit_steps(observed, expected_shares).adjusted_residuals,
-                             adjustment);
+    return adjusted_p_values(detail::goodness_of_fit_residuals(observed, expected_shares),
+                             observed.size(), adjustment);
 }
 
 }  // namespace ChiSquare

@@ -80,12 +80,8 @@ Adjustment AdjustmentNamed(const std::string& name) {
 // Bounds and estimates: relative, or absolute near 0.
 const double kIntervalTolerance = 1e-12;
 const double kIntervalFloor = 1e-15;
-// Cell p: relative down to 1e-300, for the residual as a double.
+// Cell p: relative down to 1e-300 (of p from the exact residuals).
 const double kCellPTolerance = 1e-13;
-// Relative to the exact residual, its rounding to a double (within 2^-53
-// of it, as the tables family's steps promise) moves p by as much as
-// (r² + 1) · 2^-53 besides.
-const double kResidualRounding = 0x1p-53;
 
 // A bound or estimate: 0, +inf and NaN exactly where the reference has them.
 testing::AssertionResult BoundNear(const char* what, double got, double want) {
@@ -104,16 +100,11 @@ void ExpectInterval(const Interval& got, const double* want) {
     EXPECT_TRUE(BoundNear("upper", got.upper, want[2]));
 }
 
-// Cell p against p of the exact residuals.
-void ExpectCellP(const std::vector<double>& got, const std::vector<double>& want,
-                 const std::vector<double>& residuals) {
+void ExpectCellP(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE("cell " + std::to_string(i));
-        double tolerance = kCellPTolerance;
-        if (std::isfinite(residuals[i]))
-            tolerance += (residuals[i] * residuals[i] + 1.0) * kResidualRounding;
-        EXPECT_TRUE(TailNear("p", got[i], want[i], tolerance));
+        EXPECT_TRUE(TailNear("p", got[i], want[i], kCellPTolerance));
     }
 }
 
@@ -148,7 +139,7 @@ TEST(ReportReference, CellPValues) {
         const std::vector<double> size = Numbers(row.fields.at(1));
         ExpectCellP(cell_p_values(Numbers(row.fields.at(2)), static_cast<int>(size.at(0)),
                                   static_cast<int>(size.at(1)), AdjustmentNamed(row.fields.at(0))),
-                    Numbers(row.fields.at(3)), Numbers(row.fields.at(4)));
+                    Numbers(row.fields.at(3)));
     }
 }
 
@@ -157,7 +148,7 @@ TEST(ReportReference, CategoryPValues) {
         SCOPED_TRACE(row.description + ", " + row.fields.at(0));
         ExpectCellP(category_p_values(Numbers(row.fields.at(1)), Numbers(row.fields.at(2)),
                                       AdjustmentNamed(row.fields.at(0))),
-                    Numbers(row.fields.at(3)), Numbers(row.fields.at(4)));
+                    Numbers(row.fields.at(3)));
     }
 }
 
