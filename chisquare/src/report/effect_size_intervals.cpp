@@ -99,9 +99,12 @@ double refined_root(F f, double f_zero, double guess, double slope) {
         const double secant = std::isfinite(f0) && std::isfinite(f1) && f1 != f0
                                   ? x1 - f1 * (x1 - x0) / (f1 - f0)
                                   : HUGE_VAL;
-        // A step this small is the last: it may round back onto x1, or
-        // just past a bracket end that x1 is.
-        if (std::fabs(secant - x1) <= 4.0 * DBL_EPSILON * x1) return std::clamp(secant, low, high);
+        // A step this small after one of under 1e-4 is the last: it may
+        // round back onto x1, or just past a bracket end that x1 is. (After
+        // a larger one it may come of a far point whose f is huge, where the
+        // tail is a step function of λ, its spread below λ's last digit.)
+        if (std::fabs(secant - x1) <= 4.0 * DBL_EPSILON * x1 && std::fabs(x1 - x0) <= 1e-4 * x1)
+            return std::clamp(secant, low, high);
         const double x2 = inside(secant, 2.0 * x1 + 1.0);
         if (std::isfinite(high) && high - low <= 4.0 * DBL_EPSILON * high) return x2;
         x0 = x1;
@@ -126,6 +129,12 @@ struct Noncentralities {
 
 Noncentralities noncentralities(double x, double df, double tail) {
     if (std::isinf(x)) return {HUGE_VAL, HUGE_VAL};
+    // Where 9 deviations of X′ (the most that a level short of 1 asks, for
+    // α/2 down to 2^-54) lie below half a unit in the last place of x − ν,
+    // the tail is a step function of λ at λ = x − ν: both bounds are there.
+    const double centre = x - df;
+    if (centre > 0.0 && 9.0 * std::sqrt(2.0 * (df + 2.0 * x)) < 0x1p-54 * centre)
+        return {centre, centre};
     const double log_tail = std::log(tail);
     // The approximate searches start where X′'s mean is x, λ = x − df, in
     // steps of its deviation there.
@@ -158,6 +167,9 @@ Noncentralities noncentralities(double x, double df, double tail) {
         n.upper =
             refined_root(lower_tail, lower_at_zero, guess, approximate_slope(approximate, guess));
     }
+    // Where the tail is nearly a step function of λ the two roots meet, and
+    // their last digits may cross.
+    n.lower = std::min(n.lower, n.upper);
     return n;
 }
 
