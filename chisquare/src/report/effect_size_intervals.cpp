@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <utility>
 #include <vector>
 
-#include "chisquare/central.hpp"
 #include "chisquare/noncentral.hpp"
 #include "chisquare/report.hpp"
 #include "chisquare/tables.hpp"
@@ -136,9 +134,9 @@ Noncentralities noncentralities(double x, double df, double tail) {
     if (centre > 0.0 && 9.0 * std::sqrt(2.0 * (df + 2.0 * x)) < 0x1p-54 * centre)
         return {centre, centre};
     const double log_tail = std::log(tail);
-    // The approximate searches start where X′'s mean is x, λ = x − df, in
+    // The approximate searches start where X′'s mean is x, λ = x − ν, in
     // steps of its deviation there.
-    const double start = std::max(x - df, 0.0);
+    const double start = std::max(centre, 0.0);
     const double step = std::sqrt(2.0 * (df + 2.0 * start));
     Noncentralities n = {0.0, 0.0};
     // ln P(X′ > x) − ln tail, increasing in λ.
