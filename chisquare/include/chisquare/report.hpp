@@ -55,7 +55,10 @@ namespace ChiSquare {
 // bounds do not: with many d.f. and a weak association it can lie above
 // the upper bound (a 10×10 table with V = 0.099 has [0.059, 0.092]).
 // Each bound takes three or four evaluations of the noncentral tail from a
-// start by Patnaik's approximation: some 10 to 40 µs for a 10×10 table.
+// start by Patnaik's approximation: some 10 to 45 µs for a 10×10 table
+// with counts up to 1e9. Where X² passes some 1e10 the tail itself takes
+// longer, and the interval 0.3 to 2 ms; where X′'s spread lies below the
+// last digit of x − ν (X² beyond some 1e36), both bounds are x − ν.
 Interval cramers_v_interval(const std::vector<double>& counts, int rows, int cols,
                             double level = 0.95) noexcept;
 Interval cohens_w_interval(const std::vector<double>& observed,
@@ -95,7 +98,7 @@ std::vector<double> category_p_values(const std::vector<double>& observed,
 //     root finder stops some 1e-4 short). The counts must be whole numbers,
 //     their total below 2^53: else this field alone is NaN. Its time grows
 //     as √N, the spread of the distribution it sums: some 5 µs for N = 33,
-//     0.4 ms for N = 3e4, 5 ms for N = 3e6.
+//     40 µs for N = 3300, 0.35 ms for N = 3e5, 3.5 ms for N = 3e7.
 //   - relative_risk: (a/(a+b)) / (c/(c+d)) with Katz's interval exp(ln RR ±
 //     z √(1/a − 1/(a+b) + 1/c − 1/(c+d))); where a or c is 0, 0.5 is added
 //     to every cell first, for the estimate too.
