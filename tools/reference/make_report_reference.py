@@ -390,7 +390,7 @@ class Hypergeometric:
 
 
 def conditional(a, b, c, d, level):
-    if any(v != math.floor(v) for v in (a, b, c, d)):
+    if any(v != math.floor(v) for v in (a, b, c, d)) or Fraction(a + b + c + d) >= 2**53:
         return [NAN] * 3
     a, b, c, d = (int(v) for v in (a, b, c, d))
     h = Hypergeometric(a + b, c + d, a + c)
@@ -561,6 +561,9 @@ def two_by_two_rows():
         ('huge N, non-whole counts: no conditional odds ratio',
          [1.2e12 + 0.5, 5e11, 7e11, 9e11], 0.95),
         ('non-whole counts', [2.5, 7.5, 1.5, 9.5], 0.95),
+        ('counts near the largest double: ad and bc overflow', [3e300, 1e300, 1e300, 2e300], 0.95),
+        ('counts near the least normal double: bounds 0 and +inf', [3e-300, 1e-300, 1e-300, 2e-300],
+         0.95),
         ('a negative count', [12, -5, 7, 9], 0.95),
         ('a NaN count', [12, 5, NAN, 9], 0.95),
         ('an infinite count', [12, 5, 7, INF], 0.95),

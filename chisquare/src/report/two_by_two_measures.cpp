@@ -34,7 +34,8 @@ Interval odds_ratio(double a, double b, double c, double d, double z) {
         d += 0.5;
     }
     const double se = std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d);
-    return log_normal_interval(a * d / (b * c), std::log(a / b) + std::log(d / c), z, se);
+    // As (a/b)(d/c): ad and bc would overflow or underflow first.
+    return log_normal_interval((a / b) * (d / c), std::log(a / b) + std::log(d / c), z, se);
 }
 
 // Katz's interval, 1/a − 1/(a+b) formed as b/(a(a+b)); with 0.5 added to

@@ -182,6 +182,22 @@ TEST(ReportReference, TwoByTwoMeasures) {
 
 // ---- Beyond the table ----------------------------------------------------------------
 
+// Where X′'s spread lies below the last digit of x − ν (counts of 1e40 and
+// more), the tail is a step function of λ and both bounds sit at the
+// estimate; the noncentral tails, far out of their range at 1e250, are not
+// asked. No mpmath sum reaches these noncentralities.
+TEST(CramersVInterval, StepFunctionTailPutsBothBoundsAtTheEstimate) {
+    for (const double scale : {1e40, 1e123, 1e250}) {
+        SCOPED_TRACE(scale);
+        const std::vector<double> counts = {3 * scale, 1 * scale, 1.5 * scale,
+                                            2 * scale, 0,         1.2 * scale};
+        const Interval v = cramers_v_interval(counts, 2, 3);
+        EXPECT_TRUE(RelativelyNear("lower", v.lower, v.estimate, kIntervalTolerance));
+        EXPECT_TRUE(RelativelyNear("upper", v.upper, v.estimate, kIntervalTolerance));
+        EXPECT_LE(v.lower, v.upper);
+    }
+}
+
 // An Adjustment outside the four gives NaN for every cell, not the p unadjusted.
 TEST(CellPValues, UnknownAdjustmentIsInvalid) {
     const std::vector<double> p = cell_p_values({12, 5, 7, 9}, 2, 2, static_cast<Adjustment>(7));
