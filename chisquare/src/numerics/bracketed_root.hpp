@@ -2,9 +2,10 @@
 // opposite signs at: Brent's method (Brent, "Algorithms for Minimization
 // without Derivatives", 1973, chapter 4), inverse quadratic interpolation or
 // the secant step where they stay well inside the bracket, bisection where
-// they do not. The report family's roots (a noncentrality, a log odds ratio)
-// use it: the functions they solve are ln(tail/target), smooth, but -inf or
-// +inf far from the root, where only their sign is known, and every step
+// they do not. The report family's roots use it (the conditional odds
+// ratio's in ln ψ, and the approximate noncentrality that starts the V and
+// w bounds): the functions they solve are ln(tail/target), smooth, but -inf
+// or +inf far from the root, where only their sign is known, and every step
 // there bisects.
 #ifndef CHISQUARE_BRACKETED_ROOT_HPP
 #define CHISQUARE_BRACKETED_ROOT_HPP
