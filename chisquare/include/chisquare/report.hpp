@@ -18,8 +18,8 @@
 //
 // Accuracy, measured against mpmath at 60 digits and exact fractions (the
 // report family's reference table: levels .5 and .90 to .999, bounds of 0
-// and +inf, counts up to 1e12, zero cells in each position of a 2×2 table,
-// tied p):
+// and +inf, counts up to 1e12 (a 2×2 table's from 1e-300 to 1e300), zero
+// cells in each position of a 2×2 table, tied p, every invalid kind):
 //   - interval bounds and estimates within 1e-12 relative, or 1e-15
 //     absolute where they lie below 1e-3, with 0 and +inf exactly where
 //     they belong (largest measured 2.1e-15, the risk difference's lower
