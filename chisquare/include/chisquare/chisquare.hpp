@@ -11,5 +11,7 @@
 #include "chisquare/noncentral.hpp"
 // Tests from a table of counts.
 #include "chisquare/tables.hpp"
+// What a report needs: effect sizes with intervals, cell p, the 2×2 measures.
+#include "chisquare/report.hpp"
 
 #endif  // CHISQUARE_CHISQUARE_HPP

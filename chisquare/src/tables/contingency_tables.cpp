@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chisquare/tables.hpp"
+#include "tables/adjusted_residuals.hpp"
 #include "tables/table_cells.hpp"
 
 namespace ChiSquare {
@@ -173,13 +174,11 @@ double cramers_v_of(const Table& t, DoubleDouble statistic) {
 // (O − E)/√(E (1 − R/N)(1 − C/N)) as d·√N / (√(R (N − R)) · √(C (N − C))).
 // E and the variance are never formed for it: they underflow for counts far
 // apart, where each factor here, of scaled counts, lies between 2^-1015 and
-// 2^462.
-TestSteps steps_of(const Table& t, bool yates) {
-    const int rows = t.rows;
-    const int cols = t.cols;
-    const std::size_t n = static_cast<std::size_t>(rows) * cols;
-    TestSteps steps = {t.unscaled(t.total.value).hi, std::vector<double>(n), std::vector<double>(n),
-                       std::vector<double>(n)};
+// 2^462. Fills steps (E, terms and residuals rounded) where given, and
+// residuals (in double-double, unscaled) where given.
+void fill_steps(const Table& t, bool yates, TestSteps* steps,
+                std::vector<DoubleDouble>* residuals) {
+    const int rows = t.rows, cols = t.cols;
     const double correction = t.yates_correction(yates);
     const std::vector<DoubleDouble> other_rows =
         detail::sums_of_others(rows, [&](std::size_t i) { return t.row(i); });
@@ -201,17 +200,28 @@ TestSteps steps_of(const Table& t, bool yates) {
             const std::size_t index = static_cast<std::size_t>(i) * cols + j;
             const DoubleDouble difference = detail::difference_from_others(
                 t.count(i, j), t.row(i), other_rows[i], others_in_col[i]);
-            const Cell cell =
-                detail::make_cell(t.count(i, j), t.total, t.row_sums[i], t.col_sums[j], difference);
-            steps.expected[index] = cell.expected.hi / t.scale;
-            steps.contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;
+            if (steps != nullptr) {
+                const Cell cell = detail::make_cell(t.count(i, j), t.total, t.row_sums[i],
+                                                    t.col_sums[j], difference);
+                steps->expected[index] = cell.expected.hi / t.scale;
+                steps->contributions[index] = detail::pearson_term(cell, correction).hi / t.scale;
+            }
             if (difference.hi == 0.0) continue;
             const DoubleDouble residual =
                 detail::quotient(detail::product(difference, root_total),
                                  detail::product(row_roots[i], col_roots[j]));
-            steps.adjusted_residuals[index] = residual.hi / root_scale;
+            if (steps != nullptr) steps->adjusted_residuals[index] = residual.hi / root_scale;
+            if (residuals != nullptr)
+                (*residuals)[index] = {residual.hi / root_scale, residual.lo / root_scale};
         }
     }
+}
+
+TestSteps steps_of(const Table& t, bool yates) {
+    const std::size_t n = static_cast<std::size_t>(t.rows) * t.cols;
+    TestSteps steps = {t.unscaled(t.total.value).hi, std::vector<double>(n), std::vector<double>(n),
+                       std::vector<double>(n)};
+    fill_steps(t, yates, &steps, nullptr);
     return steps;
 }
 
@@ -267,5 +277,18 @@ TableTest independence_test(const std::vector<double>& counts, int rows, int col
     return {detail::test_result(t.unscaled(statistic), degrees_of_freedom(t)),
             cramers_v_of(t, uncorrected), steps_of(t, yates), problem};
 }
+
+namespace detail {
+
+std::vector<DoubleDouble> independence_residuals(const std::vector<double>& counts, int rows,
+                                                 int cols) {
+    Table t;
+    if (!make_valid_table(counts, rows, cols, t)) return {};
+    std::vector<DoubleDouble> residuals(counts.size(), DoubleDouble{0.0, 0.0});
+    fill_steps(t, false, nullptr, &residuals);
+    return residuals;
+}
+
+}  // namespace detail
 
 }  // namespace ChiSquare

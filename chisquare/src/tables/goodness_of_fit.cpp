@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chisquare/tables.hpp"
+#include "tables/adjusted_residuals.hpp"
 #include "tables/table_cells.hpp"
 
 namespace ChiSquare {
@@ -123,10 +124,10 @@ double degrees_of_freedom(const std::vector<double>& observed) {
 // O·(S − share) − share·(N − O), and the adjusted residual
 // (O − E)/√(E (1 − share/S)) as d / (√N · √(share (S − share))). E and the
 // variance are never formed for it: they underflow for shares far apart.
-TestSteps steps_of(const Categories& c) {
+// Fills steps (E, terms and residuals rounded) where given, and residuals
+// (in double-double, unscaled) where given.
+void fill_steps(const Categories& c, TestSteps* steps, std::vector<DoubleDouble>* residuals) {
     const std::size_t n = c.size();
-    TestSteps steps = {c.observed.hi / c.scale, std::vector<double>(n), std::vector<double>(n),
-                       std::vector<double>(n)};
     const std::vector<DoubleDouble> other_shares = detail::sums_of_others(n, [&](std::size_t i) {
         return DoubleDouble{c.weights[i], 0.0};
     });
@@ -139,16 +140,27 @@ TestSteps steps_of(const Categories& c) {
         const DoubleDouble share = {c.weights[i], 0.0};
         const DoubleDouble difference =
             detail::difference_from_others(c.counts[i], share, other_shares[i], other_counts[i]);
-        const Cell cell = c.cell(i, difference);
-        steps.expected[i] = cell.expected.hi / c.scale;
-        steps.contributions[i] = pearson(cell).hi / c.scale;
+        if (steps != nullptr) {
+            const Cell cell = c.cell(i, difference);
+            steps->expected[i] = cell.expected.hi / c.scale;
+            steps->contributions[i] = pearson(cell).hi / c.scale;
+        }
         if (difference.hi == 0.0) continue;
         const DoubleDouble share_root =
             detail::square_root(detail::product(share, other_shares[i]));
         const DoubleDouble residual =
             detail::quotient(difference, detail::product(root_total, share_root));
-        steps.adjusted_residuals[i] = residual.hi / root_scale;
+        if (steps != nullptr) steps->adjusted_residuals[i] = residual.hi / root_scale;
+        if (residuals != nullptr)
+            (*residuals)[i] = {residual.hi / root_scale, residual.lo / root_scale};
     }
+}
+
+TestSteps steps_of(const Categories& c) {
+    const std::size_t n = c.size();
+    TestSteps steps = {c.observed.hi / c.scale, std::vector<double>(n), std::vector<double>(n),
+                       std::vector<double>(n)};
+    fill_steps(c, &steps, nullptr);
     return steps;
 }
 
@@ -214,5 +226,18 @@ TableTest goodness_of_fit_test(const std::vector<double>& observed,
     return {detail::test_result({sum.hi / c.scale, sum.lo / c.scale}, degrees_of_freedom(observed)),
             std::sqrt(detail::quotient(sum, c.observed).hi), steps_of(c), problem};
 }
+
+namespace detail {
+
+std::vector<DoubleDouble> goodness_of_fit_residuals(const std::vector<double>& observed,
+                                                    const std::vector<double>& expected_shares) {
+    Categories c;
+    if (make_categories(observed, expected_shares, c).kind != TableFault::none) return {};
+    std::vector<DoubleDouble> residuals(observed.size(), DoubleDouble{0.0, 0.0});
+    fill_steps(c, nullptr, &residuals);
+    return residuals;
+}
+
+}  // namespace detail
 
 }  // namespace ChiSquare
