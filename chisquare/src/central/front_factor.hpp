@@ -68,9 +68,11 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble u = normalized(q, remainder.hi * inverse);
     const DoubleDouble main = -(difference * u);
     // a times the excess first: 2a overflows for a above half the largest double.
-    const double correction = 2.0 * (a * atanh_excess(u.hi));
+    // Both forms share the series' far terms.
+    const double rest = atanh_rest(u.hi * u.hi);
+    const double correction = 2.0 * (a * atanh_excess(u.hi, rest));
     if (std::fabs(correction) < kPlainCorrection) return main + DoubleDouble{correction, 0.0};
-    const DoubleDouble scaled = atanh_excess_dd(u) * a;
+    const DoubleDouble scaled = atanh_excess_dd(u, rest) * a;
     return main + DoubleDouble{2.0 * scaled.hi, 2.0 * scaled.lo};
 }
 

@@ -46,27 +46,51 @@ const double kInverseOdd[] = {1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13, 1.0 / 15, 
                               1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29,
                               1.0 / 31, 1.0 / 33, 1.0 / 35, 1.0 / 37, 1.0 / 39};
 
-double atanh_rest(double v) {
-    const int terms = v < 1e-9 ? 1 : v < 1e-4 ? 3 : v < 4e-3 ? 6 : v < 0.04 ? 11 : 17;
+// The 17 terms from v = 0.04 on in Estrin's scheme: pairs, then pairs of
+// pairs by v², v⁴ and v⁸, a chain of five products where Horner's rule
+// has seventeen. Near the mean of large shapes this is most of the front
+// factor's time.
+double atanh_rest_long(double v) {
+    const double* c = kInverseOdd;
+    const double v2 = v * v;
+    const double v4 = v2 * v2;
+    const double v8 = v4 * v4;
+    const double q0 = (c[0] + c[1] * v) + (c[2] + c[3] * v) * v2;
+    const double q1 = (c[4] + c[5] * v) + (c[6] + c[7] * v) * v2;
+    const double q2 = (c[8] + c[9] * v) + (c[10] + c[11] * v) * v2;
+    const double q3 = (c[12] + c[13] * v) + (c[14] + c[15] * v) * v2;
+    return (q0 + q1 * v4) + ((q2 + q3 * v4) + c[16] * v8) * v8;
+}
+
+}  // namespace
+
+double atanh_rest(double v) noexcept {
+    if (v >= 0.04) return atanh_rest_long(v);
+    const int terms = v < 1e-9 ? 1 : v < 1e-4 ? 3 : v < 4e-3 ? 6 : 11;
     double rest = 0.0;
     for (int j = terms - 1; j >= 0; --j) rest = rest * v + kInverseOdd[j];
     return rest;
 }
 
-}  // namespace
-
-DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept {
+DoubleDouble atanh_excess_dd(DoubleDouble u, double rest) noexcept {
     // 1/3 and u²/5 (up to 7% of the sum) in double-double; the rest is
     // below 0.6% of the sum, so doubles carry it to 1e-19 of the sum.
     const DoubleDouble v = u * u;
-    const DoubleDouble inner =
-        kOneThird + v * (kOneFifth + DoubleDouble{v.hi * atanh_rest(v.hi), 0.0});
+    const DoubleDouble inner = kOneThird + v * (kOneFifth + DoubleDouble{v.hi * rest, 0.0});
     return (u * v) * inner;
 }
 
-double atanh_excess(double u) noexcept {
+DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept {
+    return atanh_excess_dd(u, atanh_rest(u.hi * u.hi));
+}
+
+double atanh_excess(double u, double rest) noexcept {
     const double v = u * u;
-    return u * v * (1.0 / 3 + v * (0.2 + v * atanh_rest(v)));
+    return u * v * (1.0 / 3 + v * (0.2 + v * rest));
+}
+
+double atanh_excess(double u) noexcept {
+    return atanh_excess(u, atanh_rest(u * u));
 }
 
 namespace {

@@ -25,6 +25,12 @@ DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept;
 // place.
 double atanh_excess(double u) noexcept;
 
+// Σ v^j/(2j + 7), the part of (atanh(u) - u)/u³ beyond 1/3 + v/5 for
+// v = u² <= 1/9, and both sums from it: a caller that needs both shares it.
+double atanh_rest(double v) noexcept;
+DoubleDouble atanh_excess_dd(DoubleDouble u, double rest) noexcept;
+double atanh_excess(double u, double rest) noexcept;
+
 // μ(a) = ln Γ(a) - ((a - 1/2) ln a - a + ln √(2π)), the remainder of
 // Stirling's formula, for a >= 10.
 double stirling_correction(double a) noexcept;
