@@ -230,7 +230,13 @@ double Scaled::value() const noexcept {
     // fold it into the exponent before exp underflows on its own.
     if (exponent == 0.0) return mantissa;
     if (exponent > -700.0) return mantissa * std::exp(exponent);
-    return std::exp(exponent + std::log(mantissa));
+    if (!(mantissa > 0.0 && mantissa < HUGE_VAL && exponent > -HUGE_VAL))
+        return std::exp(exponent + std::log(mantissa));
+    // The sum in double-double: rounded to a double near -700 it would keep
+    // some 600 units of its last place, 6e-14 of a value that a large
+    // mantissa lifts back into the doubles.
+    const DoubleDouble sum = DoubleDouble{exponent, 0.0} + log_dd(mantissa);
+    return std::exp(sum.hi) * (1.0 + sum.lo);
 }
 
 double Scaled::log() const noexcept {
