@@ -90,8 +90,14 @@ GammaTail downward_sum(const GammaShape& shape, double x) {
             break;
         }
     }
-    const Scaled front = front_factor(shape, x);
-    const Scaled upper = {front.mantissa * (sum + dropped) / x, front.exponent};
+    // x^(a-1) e^-x/Γ(a) from ln Γ(a) in double-double: the whole exponent
+    // (a - 1) ln x - x - ln Γ(a) keeps some 30 digits, at fewer operations
+    // than the front factor through Stirling's formula takes.
+    const DoubleDouble exponent = log_dd(x) * (a - 1.0) - DoubleDouble{x, 0.0} -
+                                  log_gamma_half_whole(static_cast<int>(2.0 * a));
+    const Scaled largest = with_exponent(1.0, exponent);
+    const Scaled front = {largest.mantissa * x, largest.exponent};
+    const Scaled upper = {largest.mantissa * (sum + dropped), largest.exponent};
     if (settled || a == std::floor(a)) return {upper, true, front};
     // Down to x^(1/2) the sum has not settled, so x is near a and e^-x far
     // from the subnormals: Q(1/2, x) = erfc(√x) completes it.

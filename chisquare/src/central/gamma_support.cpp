@@ -203,6 +203,30 @@ DoubleDouble log_gamma_small(double a) noexcept {
     return {std::lgamma(a), 0.0};
 }
 
+namespace {
+
+const int kLargestTwice = 100;
+
+struct HalfWholeLogGamma {
+    DoubleDouble at[kLargestTwice + 1];
+};
+
+HalfWholeLogGamma make_half_whole_log_gamma() {
+    HalfWholeLogGamma table{};
+    table.at[1] = kLogSqrtPi;                 // Γ(1/2) = √π
+    table.at[2] = {0.0, 0.0};                 // Γ(1) = 1
+    for (int k = 3; k <= kLargestTwice; ++k)  // Γ(b + 1) = b Γ(b), b = k/2 - 1
+        table.at[k] = table.at[k - 2] + log_dd(0.5 * k - 1.0);
+    return table;
+}
+
+}  // namespace
+
+DoubleDouble log_gamma_half_whole(int twice) noexcept {
+    static const HalfWholeLogGamma table = make_half_whole_log_gamma();
+    return table.at[twice];
+}
+
 double stirling_correction(double a) noexcept {
     const double r = 1.0 / (a * a);
     double sum = 0.0;

@@ -47,6 +47,10 @@ int twice_half_whole(double a) noexcept;
 // precision from (a - 1)! or (2a - 2)!!; elsewhere lgamma's double.
 DoubleDouble log_gamma_small(double a) noexcept;
 
+// ln Γ(k/2) in double-double for whole k from 1 to 100, as sums of the
+// logarithms of the factors of (k/2 - 1)! or of √π (1/2)(3/2)···(k/2 - 1).
+DoubleDouble log_gamma_half_whole(int twice) noexcept;
+
 // erfc(y)·exp(y²) for y >= 26, where erfc itself underflows.
 double erfcx_large(double y) noexcept;
 

@@ -97,10 +97,11 @@ double gamma_ratio(double a, double x, Tail which, bool logarithm) {
         const double value = which == Tail::lower ? lower : 1.0 - lower;
         return logarithm ? std::log(value) : value;
     }
-    // Temme's tail alone needs nothing of the shape but a.
-    const detail::GammaShape shape = detail::in_temme_region(a, x)
-                                         ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0, 0}
-                                         : detail::gamma_shape(a);
+    // Temme's tail and the downward sum's alone need nothing of the shape but a.
+    const detail::GammaShape shape =
+        detail::in_temme_region(a, x) || detail::downward_sum_serves(a, x)
+            ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0, 0}
+            : detail::gamma_shape(a);
     const detail::GammaTail tail = detail::tail_of(shape, x, false);
     if ((which == Tail::upper) == tail.upper) {
         return logarithm ? tail.tail.log() : tail.tail.value();
