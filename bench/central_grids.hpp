@@ -87,6 +87,8 @@ private:
 };
 
 const int kRandomPoints = 100;
+// Fewer for the quantiles: mpmath takes minutes for one reference near 1e9 d.f.
+const int kRandomQuantilePoints = 30;
 
 // Whole d.f. 1 to 100 with values uniform in [0.01, 5] times the d.f.; and
 // d.f. 10^(3 + 6U) with values uniform within 4 standard deviations of it.
@@ -125,7 +127,7 @@ inline std::vector<QuantileGrid> RandomQuantileGrids() {
     Uniform u;
     QuantileGrid whole{"random_df_1_to_100", {}};
     QuantileGrid large{"random_df_1e3_to_1e9", {}};
-    for (int i = 0; i < kRandomPoints; ++i) {
+    for (int i = 0; i < kRandomQuantilePoints; ++i) {
         const double df = std::floor(1.0 + 100.0 * u());
         whole.points.push_back({std::pow(10.0, -10.0 * u()), df});
         const double big = std::pow(10.0, 3.0 + 6.0 * u());

@@ -33,8 +33,8 @@ PEER_GRIDS = {
 PEER_QUANTILE_GRIDS = {
     'df_1_to_100': 'd.f. 1 to 100, upper-tail probability 1e-10 to 0.999',
     'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, upper-tail probability 0.001 to 0.999',
-    'random_df_1_to_100': '100 random points: whole d.f. 1 to 100, probability 10^(-10U)',
-    'random_df_1e3_to_1e9': '100 random points: d.f. 10^(3 + 6U), probability uniform between '
+    'random_df_1_to_100': '30 random points: whole d.f. 1 to 100, probability 10^(-10U)',
+    'random_df_1e3_to_1e9': '30 random points: d.f. 10^(3 + 6U), probability uniform between '
                             'the tails at 4 standard deviations',
 }
 # (routine, our benchmark, R's benchmark, R's call, the goal: at most this share of R's time)
