@@ -5,6 +5,7 @@
 #define KESTRUNE_BENCH_FULL_PRECISION_GRIDS_HPP
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -62,12 +63,47 @@ inline std::vector<QuantileGrid> QuantileGrids() {
 
 // The chi-square grids on which the family meets R's standalone library:
 // d.f. 1 to 100 with values from far below to far above the d.f., and d.f.
-// 1e3 to 1e9 within 4 standard deviations of the mean. gamma_q runs on the
-// same points as (df/2, value/2).
+// 1e3 to 1e9 within 4 standard deviations of the mean; and the same two
+// regions drawn at random, as users bring them. gamma_q runs on the same
+// points as (df/2, value/2).
 struct ChiSquarePoint {
     double value, df;
 };
 using ChiSquareGrid = NamedGrid<ChiSquarePoint>;
+
+// Uniform numbers in [0, 1) from a fixed seed, the same on every platform
+// (SplitMix64, 53 bits each).
+class Uniform {
+public:
+    double operator()() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
+    }
+
+private:
+    std::uint64_t state_ = 25;
+};
+
+const int kRandomPoints = 100;
+// Fewer for the quantiles: mpmath takes minutes for one reference near 1e9 d.f.
+const int kRandomQuantilePoints = 30;
+
+// Whole d.f. 1 to 100 with values uniform in [0.01, 5] times the d.f.; and
+// d.f. 10^(3 + 6U) with values uniform within 4 standard deviations of it.
+inline std::vector<ChiSquareGrid> RandomTailGrids() {
+    Uniform u;
+    ChiSquareGrid whole{"random_df_1_to_100", {}};
+    ChiSquareGrid large{"random_df_1e3_to_1e9", {}};
+    for (int i = 0; i < kRandomPoints; ++i) {
+        const double df = std::floor(1.0 + 100.0 * u());
+        whole.points.push_back({df * (0.01 + 4.99 * u()), df});
+        const double big = std::pow(10.0, 3.0 + 6.0 * u());
+        large.points.push_back({big + (8.0 * u() - 4.0) * std::sqrt(2.0 * big), big});
+    }
+    return {whole, large};
+}
 
 inline std::vector<ChiSquareGrid> ChiSquareTailGrids() {
     ChiSquareGrid ordinary{"df_1_to_100", {}};
@@ -80,15 +116,33 @@ inline std::vector<ChiSquareGrid> ChiSquareTailGrids() {
         for (const double z : {-4.0, -2.0, -1.0, -0.3, 0.0, 0.3, 1.0, 2.0, 4.0})
             large.points.push_back({df + z * std::sqrt(2.0 * df), df});
     }
-    return {ordinary, large};
+    const std::vector<ChiSquareGrid> random = RandomTailGrids();
+    return {ordinary, large, random[0], random[1]};
 }
 
-// Upper-tail probabilities on the same two ranges of d.f.
+// Upper-tail probabilities on the same ranges of d.f.; on the random ones
+// 10^(-10U) for whole d.f. 1 to 100, and uniform between the tails at 4
+// standard deviations for d.f. 10^(3 + 6U).
+inline std::vector<QuantileGrid> RandomQuantileGrids() {
+    Uniform u;
+    QuantileGrid whole{"random_df_1_to_100", {}};
+    QuantileGrid large{"random_df_1e3_to_1e9", {}};
+    for (int i = 0; i < kRandomQuantilePoints; ++i) {
+        const double df = std::floor(1.0 + 100.0 * u());
+        whole.points.push_back({std::pow(10.0, -10.0 * u()), df});
+        const double big = std::pow(10.0, 3.0 + 6.0 * u());
+        large.points.push_back({3.2e-5 + (1.0 - 6.4e-5) * u(), big});
+    }
+    return {whole, large};
+}
+
 inline std::vector<QuantileGrid> ChiSquareQuantileGrids() {
+    const std::vector<QuantileGrid> random = RandomQuantileGrids();
     return {CrossGrid("df_1_to_100", {1.0, 2.0, 5.0, 10.0, 30.0, 100.0},
                       {1e-10, 0.001, 0.01, 0.05, 0.25, 0.5, 0.75, 0.95, 0.99, 0.999}),
             CrossGrid("df_1e3_to_1e9", {1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9},
-                      {0.001, 0.05, 0.25, 0.5, 0.75, 0.95, 0.999})};
+                      {0.001, 0.05, 0.25, 0.5, 0.75, 0.95, 0.999}),
+            random[0], random[1]};
 }
 
 }  // namespace central_grids

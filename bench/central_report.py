@@ -25,17 +25,24 @@ TIME_SHARE = 0.5  # the goal: at most half of Boost's time
 PEER_GRIDS = {
     'df_1_to_100': 'd.f. 1 to 100, value 0.01 to 5 times the d.f.',
     'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, value within 4 standard deviations of the d.f.',
+    'random_df_1_to_100': '100 random points: whole d.f. 1 to 100, value uniform in 0.01 to 5 '
+                          'times the d.f.',
+    'random_df_1e3_to_1e9': '100 random points: d.f. 10^(3 + 6U), value uniform within 4 '
+                            'standard deviations of the d.f.',
 }
 PEER_QUANTILE_GRIDS = {
     'df_1_to_100': 'd.f. 1 to 100, upper-tail probability 1e-10 to 0.999',
     'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, upper-tail probability 0.001 to 0.999',
+    'random_df_1_to_100': '30 random points: whole d.f. 1 to 100, probability 10^(-10U)',
+    'random_df_1e3_to_1e9': '30 random points: d.f. 10^(3 + 6U), probability uniform between '
+                            'the tails at 4 standard deviations',
 }
 # (routine, our benchmark, R's benchmark, R's call, the goal: at most this share of R's time)
 R_PAIRS = [
-    ('chi2_upper', 'BM_chi2_upper', 'BM_r_pchisq', 'pchisq(value, df, 0, 0)', 1.0),
+    ('chi2_upper', 'BM_chi2_upper', 'BM_r_pchisq', 'pchisq(value, df, 0, 0)', 0.8),
     ('gamma_q', 'BM_gamma_q', 'BM_r_pgamma', 'pgamma(x, a, 1, 0, 0)', 1.0),
     ('chi2_upper_quantile', 'BM_chi2_upper_quantile', 'BM_r_qchisq', 'qchisq(p, df, 0, 0)',
-     0.7),
+     0.5),
 ]
 NODE_SHARE = 1.0  # the page's module at most stdlib-js's time
 GRIDS = {

@@ -54,6 +54,10 @@ def tail_at(df, ncp, log_target, upper):
             mpmath.log(mpf(df + ncp)), 1 if upper else -1)
 
 
+# Far tails at large ncp, where the exponents run to several hundred.
+FAR_NCP_PAIRS = ((0.01, 100.0), (0.5, 3e4), (30.0, 1e3), (1e3, 100.0), (3e4, 3e4))
+FAR_NCP_TAILS = (1e-3, 1e-30, 1e-100, 1e-200, 2e-300)
+
 TAIL_REGIONS = [
     ('central', 'ncp = 0: the central distribution',
      [(r * df, df, 0.0) for df in (0.01, 1.0, 10.0, 1e3) for r in (0.01, 1.0, 5.0)]),
@@ -80,6 +84,12 @@ TAIL_REGIONS = [
      [('lower', df, ncp, math.log(t)) for df, ncp in ((1.0, 1e3), (10.0, 100.0), (1e3, 1e4),
                                                       (1.0, 1e6))
       for t in (1e-20, 1e-100, 1e-300)]),
+    ('far ncp upper', 'upper tails from 1e-3 to 2e-300 at ncp 100 to 3e4, d.f. 0.01 to 3e4',
+     [('upper', df, ncp, math.log(t)) for df, ncp in FAR_NCP_PAIRS for t in FAR_NCP_TAILS]),
+    ('far ncp lower', 'lower tails from 1e-3 to 2e-300 at ncp 100 to 3e4, d.f. 0.01 to 3e4',
+     [('lower', 0.01, 100.0, math.log(t)) for t in (1e-3, 1e-15)] +  # e^-50 bounds it below
+     [('lower', df, ncp, math.log(t)) for df, ncp in FAR_NCP_PAIRS[1:] for t in FAR_NCP_TAILS] +
+     [(150.0, 1e3, 300.0)]),  # a large Poisson weight's mantissa lifts e^-706 into the doubles
     ('log beyond', 'upper tails far below the doubles: ln -1e3 and -1e5',
      [('upper', df, ncp, lt) for df, ncp in ((1.0, 1.0), (10.0, 1e3), (1e3, 1e6))
       for lt in (-1e3, -1e5)]),

@@ -68,9 +68,13 @@ DoubleDouble front_exponent_dd(double x, double a) {
     const DoubleDouble u = normalized(q, remainder.hi * inverse);
     const DoubleDouble main = -(difference * u);
     // a times the excess first: 2a overflows for a above half the largest double.
-    const double correction = 2.0 * (a * atanh_excess(u.hi));
+    // Both forms share the series' far terms.
+    const double v = u.hi * u.hi;
+    const double rest = atanh_rest(v);
+    const double excess = u.hi * v * (1.0 / 3 + v * (0.2 + v * rest));  // atanh_excess(u.hi, rest)
+    const double correction = 2.0 * (a * excess);
     if (std::fabs(correction) < kPlainCorrection) return main + DoubleDouble{correction, 0.0};
-    const DoubleDouble scaled = atanh_excess_dd(u) * a;
+    const DoubleDouble scaled = atanh_excess_dd(u, rest) * a;
     return main + DoubleDouble{2.0 * scaled.hi, 2.0 * scaled.lo};
 }
 

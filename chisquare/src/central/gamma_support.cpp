@@ -46,27 +46,51 @@ const double kInverseOdd[] = {1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13, 1.0 / 15, 
                               1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29,
                               1.0 / 31, 1.0 / 33, 1.0 / 35, 1.0 / 37, 1.0 / 39};
 
-double atanh_rest(double v) {
-    const int terms = v < 1e-9 ? 1 : v < 1e-4 ? 3 : v < 4e-3 ? 6 : v < 0.04 ? 11 : 17;
+// The 17 terms from v = 0.04 on in Estrin's scheme: pairs, then pairs of
+// pairs by v², v⁴ and v⁸, a chain of five products where Horner's rule
+// has seventeen. Near the mean of large shapes this is most of the front
+// factor's time.
+double atanh_rest_long(double v) {
+    const double* c = kInverseOdd;
+    const double v2 = v * v;
+    const double v4 = v2 * v2;
+    const double v8 = v4 * v4;
+    const double q0 = (c[0] + c[1] * v) + (c[2] + c[3] * v) * v2;
+    const double q1 = (c[4] + c[5] * v) + (c[6] + c[7] * v) * v2;
+    const double q2 = (c[8] + c[9] * v) + (c[10] + c[11] * v) * v2;
+    const double q3 = (c[12] + c[13] * v) + (c[14] + c[15] * v) * v2;
+    return (q0 + q1 * v4) + ((q2 + q3 * v4) + c[16] * v8) * v8;
+}
+
+}  // namespace
+
+double atanh_rest(double v) noexcept {
+    if (v >= 0.04) return atanh_rest_long(v);
+    const int terms = v < 1e-9 ? 1 : v < 1e-4 ? 3 : v < 4e-3 ? 6 : 11;
     double rest = 0.0;
     for (int j = terms - 1; j >= 0; --j) rest = rest * v + kInverseOdd[j];
     return rest;
 }
 
-}  // namespace
-
-DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept {
+DoubleDouble atanh_excess_dd(DoubleDouble u, double rest) noexcept {
     // 1/3 and u²/5 (up to 7% of the sum) in double-double; the rest is
     // below 0.6% of the sum, so doubles carry it to 1e-19 of the sum.
     const DoubleDouble v = u * u;
-    const DoubleDouble inner =
-        kOneThird + v * (kOneFifth + DoubleDouble{v.hi * atanh_rest(v.hi), 0.0});
+    const DoubleDouble inner = kOneThird + v * (kOneFifth + DoubleDouble{v.hi * rest, 0.0});
     return (u * v) * inner;
 }
 
-double atanh_excess(double u) noexcept {
+DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept {
+    return atanh_excess_dd(u, atanh_rest(u.hi * u.hi));
+}
+
+double atanh_excess(double u, double rest) noexcept {
     const double v = u * u;
-    return u * v * (1.0 / 3 + v * (0.2 + v * atanh_rest(v)));
+    return u * v * (1.0 / 3 + v * (0.2 + v * rest));
+}
+
+double atanh_excess(double u) noexcept {
+    return atanh_excess(u, atanh_rest(u * u));
 }
 
 namespace {
@@ -179,6 +203,30 @@ DoubleDouble log_gamma_small(double a) noexcept {
     return {std::lgamma(a), 0.0};
 }
 
+namespace {
+
+const int kLargestTwice = 100;
+
+struct HalfWholeLogGamma {
+    DoubleDouble at[kLargestTwice + 1];
+};
+
+HalfWholeLogGamma make_half_whole_log_gamma() {
+    HalfWholeLogGamma table{};
+    table.at[1] = kLogSqrtPi;                 // Γ(1/2) = √π
+    table.at[2] = {0.0, 0.0};                 // Γ(1) = 1
+    for (int k = 3; k <= kLargestTwice; ++k)  // Γ(b + 1) = b Γ(b), b = k/2 - 1
+        table.at[k] = table.at[k - 2] + log_dd(0.5 * k - 1.0);
+    return table;
+}
+
+}  // namespace
+
+DoubleDouble log_gamma_half_whole(int twice) noexcept {
+    static const HalfWholeLogGamma table = make_half_whole_log_gamma();
+    return table.at[twice];
+}
+
 double stirling_correction(double a) noexcept {
     const double r = 1.0 / (a * a);
     double sum = 0.0;
@@ -206,7 +254,13 @@ double Scaled::value() const noexcept {
     // fold it into the exponent before exp underflows on its own.
     if (exponent == 0.0) return mantissa;
     if (exponent > -700.0) return mantissa * std::exp(exponent);
-    return std::exp(exponent + std::log(mantissa));
+    if (!(mantissa > 0.0 && mantissa < HUGE_VAL && exponent > -HUGE_VAL))
+        return std::exp(exponent + std::log(mantissa));
+    // The sum in double-double: rounded to a double near -700 it would keep
+    // some 600 units of its last place, 6e-14 of a value that a large
+    // mantissa lifts back into the doubles.
+    const DoubleDouble sum = DoubleDouble{exponent, 0.0} + log_dd(mantissa);
+    return std::exp(sum.hi) * (1.0 + sum.lo);
 }
 
 double Scaled::log() const noexcept {

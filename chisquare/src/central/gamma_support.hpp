@@ -25,6 +25,12 @@ DoubleDouble atanh_excess_dd(DoubleDouble u) noexcept;
 // place.
 double atanh_excess(double u) noexcept;
 
+// Σ v^j/(2j + 7), the part of (atanh(u) - u)/u³ beyond 1/3 + v/5 for
+// v = u² <= 1/9, and both sums from it: a caller that needs both shares it.
+double atanh_rest(double v) noexcept;
+DoubleDouble atanh_excess_dd(DoubleDouble u, double rest) noexcept;
+double atanh_excess(double u, double rest) noexcept;
+
 // μ(a) = ln Γ(a) - ((a - 1/2) ln a - a + ln √(2π)), the remainder of
 // Stirling's formula, for a >= 10.
 double stirling_correction(double a) noexcept;
@@ -40,6 +46,10 @@ int twice_half_whole(double a) noexcept;
 // ln Γ(a) for 0 < a < 10: for whole and half-whole a to double-double
 // precision from (a - 1)! or (2a - 2)!!; elsewhere lgamma's double.
 DoubleDouble log_gamma_small(double a) noexcept;
+
+// ln Γ(k/2) in double-double for whole k from 1 to 100, as sums of the
+// logarithms of the factors of (k/2 - 1)! or of √π (1/2)(3/2)···(k/2 - 1).
+DoubleDouble log_gamma_half_whole(int twice) noexcept;
 
 // erfc(y)·exp(y²) for y >= 26, where erfc itself underflows.
 double erfcx_large(double y) noexcept;

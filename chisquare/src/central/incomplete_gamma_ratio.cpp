@@ -5,7 +5,9 @@
 //     continued fraction would need hundreds of terms;
 //   - whole and half-whole a below 10 (d.f. below 20) with x from a up to
 //     675, and a = 1/2 for every x up to 675: finite sums from e^-x or
-//     erfc(√x);
+//     erfc(√x); from 10 to 50 (d.f. up to 100) with x from a on, where
+//     Temme's expansion does not serve: the same sums taken downwards from
+//     the front factor;
 //   - a < 1 with x < 1: the power series for P and, where P is the larger
 //     tail, the small-a formula for Q (A. R. DiDonato and A. H. Morris, ACM
 //     TOMS 12, 1986), which keeps Q's digits where 1 - P would lose them;
@@ -40,6 +42,7 @@ GammaTail tail_of(const GammaShape& shape, double x, bool with_front) {
     const double a = shape.a;
     if (in_temme_region(a, x)) return temme(shape, x, with_front);
     if (closed_form_serves(shape, x)) return closed_form(shape, x);
+    if (downward_sum_serves(a, x)) return downward_sum(shape, x);
     if (a < kSmallShape && x < kSmallShapeEnd) {
         const GammaTail lower = lower_series(shape, x);
         if (lower.tail.value() <= 0.5) return lower;
@@ -94,10 +97,11 @@ double gamma_ratio(double a, double x, Tail which, bool logarithm) {
         const double value = which == Tail::lower ? lower : 1.0 - lower;
         return logarithm ? std::log(value) : value;
     }
-    // Temme's tail alone needs nothing of the shape but a.
-    const detail::GammaShape shape = detail::in_temme_region(a, x)
-                                         ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0, 0}
-                                         : detail::gamma_shape(a);
+    // Temme's tail and the downward sum's alone need nothing of the shape but a.
+    const detail::GammaShape shape =
+        detail::in_temme_region(a, x) || detail::downward_sum_serves(a, x)
+            ? detail::GammaShape{a, {0.0, 0.0}, 0.0, 0.0, 0}
+            : detail::gamma_shape(a);
     const detail::GammaTail tail = detail::tail_of(shape, x, false);
     if ((which == Tail::upper) == tail.upper) {
         return logarithm ? tail.tail.log() : tail.tail.value();

@@ -68,7 +68,13 @@ Scaled product(Scaled u, Scaled v) {
     if (m == 0.0) return {0.0, 0.0};  // the sums not asked for
     if (m >= std::numeric_limits<double>::min() && m < HUGE_VAL)
         return times_exp({m, u.exponent}, {v.exponent, 0.0});
-    const DoubleDouble logs = two_sum(std::log(u.mantissa), std::log(v.mantissa));
+    // In double-double: a mantissa near the ends of the doubles has a
+    // logarithm of several hundred, whose rounding would pass into the result.
+    const auto log_of = [](double mantissa) {
+        return mantissa > 0.0 && mantissa < HUGE_VAL ? log_dd(mantissa)
+                                                     : DoubleDouble{std::log(mantissa), 0.0};
+    };
+    const DoubleDouble logs = log_of(u.mantissa) + log_of(v.mantissa);
     return times_exp({1.0, u.exponent}, DoubleDouble{v.exponent, 0.0} + logs);
 }
 
