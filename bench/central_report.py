@@ -10,15 +10,11 @@ tools/reference/gamma_reference.py (second route, 60 digits).
 """
 
 import functools
-import math
-import os
-import sys
 
 from mpmath import mpf
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
-                                'reference'))
-import gamma_reference  # noqa: E402
+from tools.reference import gamma_reference
+from tools.reference.report import relative_error as _relative_error
 
 TIME_SHARE = 0.5  # the goal: at most half of Boost's time
 # The chi-square grids shared with R and, in node, with stdlib-js.
@@ -83,9 +79,7 @@ def number(text):
 
 
 def relative_error(got, want):
-    if math.isnan(got):
-        return math.inf
-    return float(abs(mpf(got) - want) / max(abs(want), mpf(1e-300)))
+    return _relative_error(got, want, 1e-300)
 
 
 def accuracy(*values_paths):

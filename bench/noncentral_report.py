@@ -9,14 +9,8 @@ raises); the references from tools/reference/noncentral_reference.py (the
 Poisson mixture at 36 digits).
 """
 
-import os
-import sys
-
-from central_report import relative_error
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
-                                'reference'))
-import noncentral_reference  # noqa: E402
+from bench.central_report import relative_error
+from tools.reference import noncentral_reference
 
 BOOST_SHARE = 0.5  # the goals: at most half of Boost's time, and at most R's
 R_SHARE = 1.0

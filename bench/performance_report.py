@@ -22,9 +22,7 @@ import argparse
 import json
 import platform
 
-import central_report
-import noncentral_report
-import tables_report
+from bench import central_report, noncentral_report, tables_report
 
 # (our benchmark, Boost's benchmark or None, Boost's call, what the grid holds)
 PAIRS = [
@@ -113,7 +111,7 @@ def main():
         out.append(f'- `ProbabilityText` takes {per_call["BM_ProbabilityText"]:.0f} ns a call; '
                    'no peer computes it.')
     out.append('')
-    out.extend(tables_report.section(per_call, args.tables))
+    out.extend(tables_report.section(per_call, args.table_tests))
     errors = central_report.accuracy(*[p for p in (values, node_values) if p])
     out.extend(central_report.section(per_call, errors))
     node = None

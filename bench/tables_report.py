@@ -9,20 +9,8 @@ tools/reference/make_tables_reference.py, which writes the unit tests'
 table by the same routines.
 """
 
-import os
-import sys
-
-import mpmath
-
-from central_report import relative_error
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
-                                'reference'))
-_dps = mpmath.mp.dps
-import make_tables_reference as reference  # noqa: E402
-mpmath.mp.dps = _dps  # the generator sets 60 digits for itself alone
-
-REFERENCE_DIGITS = 60
+from bench.central_report import relative_error
+from tools.reference import tables_reference as reference
 PLAIN_X2 = 'plain X², `pchisq`'
 PLAIN_G = 'plain G, `pchisq`'
 PLAIN_FISHER = '`dhyper` over every table'
@@ -72,7 +60,7 @@ def accuracy(values_path):
     adjusted residual, for Fisher's test over p."""
     found = {}
     wanted = {}  # table -> {line name: reference values}
-    with open(values_path) as f, mpmath.workdps(REFERENCE_DIGITS):
+    with open(values_path) as f:
         for line in f:
             name, key, *fields = line.split()
             numbers = [float.fromhex(v) for v in fields]

@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Measures the accuracy of the ChiSquare routines against mpmath.
 
-Usage: accuracy.py EVALUATOR OUTPUT_DIR
+Usage: python3 -m tools.accuracy.accuracy EVALUATOR OUTPUT_DIR
 
 EVALUATOR is the chisquare_eval program (one call per input line, results
 as hexadecimal floats or "raise: message"). For every routine and region of
 its domain the script evaluates a fixed grid, computes reference values with
-mpmath at 40 significant digits, and writes OUTPUT_DIR/accuracy.md (largest
+mpmath (tools/reference: at least 40 significant digits), and writes OUTPUT_DIR/accuracy.md (largest
 and median relative error per region, and where a routine raises) and
 OUTPUT_DIR/prob_chi2_error.png (the relative error of prob_chi2 over value
 and degrees of freedom, raising points marked); the full-precision family
@@ -16,189 +16,58 @@ and the tests from counts against their reference table
 (tables_accuracy.py).
 
 Needs Debian's python3-mpmath and python3-matplotlib: run it with
-/usr/bin/python3.
+/usr/bin/python3 from the repository's top folder.
 """
 
 import math
 import os
 import statistics
-import subprocess
 import sys
 
-import mpmath
-from mpmath import mp, mpf
+from mpmath import mpf
 
-import central_accuracy
-import noncentral_accuracy
-import tables_accuracy
+from tools.accuracy import central_accuracy, noncentral_accuracy, tables_accuracy
+from tools.reference import classic_reference as classic
+from tools.reference.evaluator import parse
+from tools.reference.evaluator import run as run_evaluator
+from tools.reference.gamma_reference import quantile, quick_tails
+from tools.reference.report import fmt_args, fmt_err, logspace, relative_error
 
-mp.dps = 40
 DBL_MIN = 2.2250738585072014e-308
 
 
-# ---- Reference values -------------------------------------------------------
-
 def gamma_p(a, x):
-    a, x = mpf(a), mpf(x)
-    if x == 0:
-        return mpf(0)
-    try:
-        return mpmath.gammainc(a, 0, x, regularized=True)
-    except mpmath.libmp.NoConvergence:
-        # P = x^a e^-x / Γ(a + 1) · M(1, a + 1, x), whose terms shrink by
-        # x/(a + n): it converges everywhere, if slowly for x far above a.
-        front = mpmath.exp(a * mpmath.log(x) - x - mpmath.loggamma(a + 1))
-        return front * mpmath.hyp1f1(1, a + 1, x, maxterms=10**7)
+    return quick_tails(a, x).p
 
 
 def gamma_q(a, x):
-    a, x = mpf(a), mpf(x)
-    # The lower integral is fast where x < a; Q near 1 loses nothing there.
-    if x < a:
-        return 1 - gamma_p(a, x)
-    try:
-        return mpmath.gammainc(a, x, mpmath.inf, regularized=True)
-    except (mpmath.libmp.NoConvergence, ValueError):
-        # mpmath's expansions may stall for large a: just above the mean, where
-        # Q is not small, and far above it, where Legendre's fraction is fast.
-        if x < a + 10 * mpmath.sqrt(a):
-            return 1 - gamma_p(a, x)
-        return upper_gamma_fraction(a, x)
+    return quick_tails(a, x).q
 
 
-def upper_gamma_fraction(a, x):
-    def fraction(depth):
-        f = mpf(0)
-        for k in range(depth, 0, -1):
-            f = k * (k - a) / (x + 2 * k + 1 - a - f)
-        return mpmath.exp(a * mpmath.log(x) - x - mpmath.loggamma(a)) / (x + 1 - a - f)
-
-    q = fraction(2000)
-    assert abs(fraction(4000) - q) <= abs(q) * mpf(10)**-30, 'fraction did not settle'
-    return q
-
-
-def beta_inc(x, a, b):
-    """I_x(a, b) by the hypergeometric form, on the tail where it converges fast."""
-    x, a, b = mpf(x), mpf(a), mpf(b)
-    if x == 0 or x == 1:
-        return x
-    if x > (a + 1) / (a + b + 2):
-        return 1 - beta_inc(1 - x, b, a)
-    front = mpmath.exp(a * mpmath.log(x) + b * mpmath.log1p(-x) - mpmath.log(a) -
-                       mpmath.log(mpmath.beta(a, b)))
-    return front * mpmath.hyp2f1(a + b, 1, a + 1, x, maxterms=10**7)
-
-
-def log_beta(p, q):
-    return float(mpmath.log(mpmath.beta(mpf(p), mpf(q))))
-
-
-def solve_increasing(f, target, guess, logit=False):
-    """The t with f(t) = target for an increasing f, by the Illinois method.
-
-    The search runs on u = ln t (t positive) or, with logit, on
-    u = ln(t / (1 - t)) (t in (0, 1)), so that roots far below the double
-    range are found to full relative precision. The bracket is widened from
-    guess outward.
-    """
-    target = mpf(target)
-    if logit:
-        to_t = lambda u: 1 / (1 + mpmath.exp(-u))
-        lo = hi = mpmath.log(mpf(guess) / (1 - mpf(guess)))
-    else:
-        to_t = mpmath.exp
-        lo = hi = mpmath.log(mpf(guess))
-    lo_limit, hi_limit = mpf(-1e7), mpf(1e7)  # mpmath's exponents are unbounded
-    g = lambda u: f(to_t(u)) - target
-    width = mpf('1e-3')
-    glo = g(lo)
-    while glo > 0 and lo > lo_limit:
-        lo = max(lo_limit, lo - width)
-        width *= 4
-        glo = g(lo)
-    width = mpf('1e-3')
-    ghi = g(hi)
-    while ghi < 0 and hi < hi_limit:
-        hi = min(hi_limit, hi + width)
-        width *= 4
-        ghi = g(hi)
-    if glo > 0 or ghi < 0:
-        raise ValueError(f'no bracket for target {target}')
-    side = 0
-    for _ in range(300):
-        if glo == 0:
-            return to_t(lo)
-        if ghi == 0 or hi - lo <= mpf(10)**-30:
-            return to_t(hi)
-        u = (lo * ghi - hi * glo) / (ghi - glo)
-        if not lo < u < hi:
-            u = (lo + hi) / 2
-        gu = g(u)
-        if gu < 0:
-            lo, glo = u, gu
-            if side == -1:
-                ghi /= 2
-            side = -1
-        else:
-            hi, ghi = u, gu
-            if side == 1:
-                glo /= 2
-            side = 1
-    return to_t((lo + hi) / 2)
-
-
-def chi2_quantile(p, df, guess):
-    return solve_increasing(lambda x: gamma_p(mpf(df) / 2, x / 2), mpf(p),
-                            guess if guess > 0 else df)
-
-
-def beta_quantile(p, q, alpha, guess):
-    if not 0 < guess < 1:
-        guess = 0.5
-    return solve_increasing(lambda x: beta_inc(x, p, q), mpf(alpha), guess, logit=True)
-
-
-def discrete_gamma_rates(alpha, k, median):
-    a = mpf(alpha)
-
-    def cut(prob):  # the gamma quantile with shape and rate alpha
-        return chi2_quantile(prob, 2 * a, 2 * a) / (2 * a)
-
-    if median:
-        r = [cut(mpf(2 * i + 1) / (2 * k)) for i in range(k)]
-        s = sum(r)
-        return [k * v / s for v in r]
-    cuts = [mpf(0)] + [cut(mpf(j) / k) for j in range(1, k)]
-    upper = [gamma_q(a + 1, a * c) if c > 0 else mpf(1) for c in cuts] + [mpf(0)]
-    return [k * (upper[i] - upper[i + 1]) for i in range(k)]
+def chi2_quantile(p, df):
+    return 2 * quantile(p, mpf(df) / 2, upper=False, check=False)
 
 
 # Each routine: how many results it prints, the reference for its arguments
 # (given its own results, which seed the root finders), and the floor of the
 # error's denominator: relative error |got - want| / max(|want|, floor).
 ROUTINES = {
-    'LNGAMMA': (lambda args, got: [mpmath.loggamma(mpf(args[0]))], 1.0),
+    'LNGAMMA': (lambda args, got: [classic.log_gamma(args[0])], 1.0),
     'GAMMP': (lambda args, got: [gamma_p(*args)], DBL_MIN),
     'GAMMQ': (lambda args, got: [gamma_q(*args)], DBL_MIN),
     'prob_chi2': (lambda args, got: [gamma_q(mpf(args[1]) / 2, mpf(args[0]) / 2)], DBL_MIN),
-    'point_normal': (lambda args, got: [mpmath.sqrt(2) * mpmath.erfinv(2 * mpf(args[0]) - 1)],
-                     1.0),
-    'point_chi2': (lambda args, got: [chi2_quantile(args[0], args[1], got[0])], DBL_MIN),
-    'discrete_gamma': (lambda args, got: discrete_gamma_rates(args[0], int(args[1]), args[2]),
-                       1.0),
-    'BetaInc': (lambda args, got: [beta_inc(*args)], DBL_MIN),
-    'BetaRatio': (lambda args, got: [beta_inc(*args[:3])], DBL_MIN),
-    'BetaRatioInverse': (lambda args, got: [beta_quantile(args[0], args[1], args[3], got[0])],
-                         DBL_MIN),
+    'point_normal': (lambda args, got: [classic.normal_quantile(args[0])], 1.0),
+    'point_chi2': (lambda args, got: [chi2_quantile(args[0], args[1])], DBL_MIN),
+    'discrete_gamma': (lambda args, got: classic.discrete_gamma_rates(args[0], int(args[1]),
+                                                                       args[2]), 1.0),
+    'BetaInc': (lambda args, got: [classic.beta_inc(*args)], DBL_MIN),
+    'BetaRatio': (lambda args, got: [classic.beta_inc(*args[:3])], DBL_MIN),
+    'BetaRatioInverse': (lambda args, got: [classic.beta_quantile(args[0], args[1], args[3],
+                                                                  got[0])], DBL_MIN),
 }
 
 
 # ---- Grids ------------------------------------------------------------------
-
-def logspace(low, high, n):
-    return [low * (high / low)**(i / (n - 1)) for i in range(n)]
-
 
 def chi2_points(dfs, values_of):
     return [(v, df) for df in dfs for v in values_of(df)]
@@ -210,11 +79,11 @@ def near_mean(df, zs=(-5, -3, -2, -1, -0.5, -0.2, 0, 0.2, 0.5, 1, 2, 3, 5)):
 
 def with_beta(points):
     """Appends ln B(p, q) to (x, p, q) points, as a caller of BetaRatio computes it."""
-    return [(x, p, q, log_beta(p, q)) for x, p, q in points]
+    return [(x, p, q, classic.log_beta(p, q)) for x, p, q in points]
 
 
 def inverse_with_beta(points):
-    return [(p, q, log_beta(p, q), alpha) for p, q, alpha in points]
+    return [(p, q, classic.log_beta(p, q), alpha) for p, q, alpha in points]
 
 
 PROBS = [1e-12, 2e-6, 1e-3, 0.01, 0.05, 0.2, 0.5, 0.8, 0.95, 0.99, 0.999, 1 - 1e-6]
@@ -323,35 +192,6 @@ REGIONS = [
 
 # ---- Evaluation -------------------------------------------------------------
 
-def run_evaluator(evaluator, calls):
-    """Evaluates (routine, args) calls in one run of the evaluator."""
-    lines = ''.join(f"{name} {' '.join(repr(float(a)) for a in args)}\n" for name, args in calls)
-    out = subprocess.run([evaluator], input=lines, capture_output=True, text=True, check=True)
-    results = out.stdout.splitlines()
-    assert len(results) == len(calls), 'the evaluator lost lines'
-    return results
-
-
-def parse(line):
-    """('values', [floats], fault) or ('raise', message, None) or ('bad', line, None)."""
-    if line.startswith('raise: '):
-        return 'raise', line[len('raise: '):], None
-    if line.startswith('bad: '):
-        return 'bad', line, None
-    words = line.split()
-    fault = 0
-    if words and words[-1].startswith('fault='):
-        fault = int(words.pop()[len('fault='):])
-    return 'values', [float.fromhex(w) for w in words], fault
-
-
-def relative_error(got, want, floor):
-    want = mpf(want)
-    if math.isnan(got):
-        return math.inf
-    return float(abs(mpf(got) - want) / max(abs(want), mpf(floor)))
-
-
 def measure(evaluator, regions):
     calls = [(name, args) for name, _, points, _ in regions for args in points]
     lines = iter(run_evaluator(evaluator, calls))
@@ -382,21 +222,13 @@ def measure(evaluator, regions):
 
 # ---- Report -----------------------------------------------------------------
 
-def fmt_err(e):
-    return 'inf' if math.isinf(e) else f'{e:.1e}'
-
-
-def fmt_args(args):
-    return ', '.join(f'{a:.6g}' for a in args)
-
-
 def write_report(rows, path, plot_name, extra):
     out = []
     out.append('# Accuracy of the ChiSquare routines\n')
     out.append('Generated by `scripts/accuracy` (do not edit by hand). Each routine is '
                'evaluated on a fixed grid over the ordinary and the extreme parts of its '
-               'domain and compared with reference values that mpmath computes with 40 '
-               'significant digits. The error is the relative error '
+               'domain and compared with reference values that mpmath computes with at least 40 '
+               'significant digits (`tools/reference`). The error is the relative error '
                '|computed − reference| / |reference|; for `LNGAMMA` and `point_normal`, '
                'whose results pass through 0, the denominator is at least 1 (so it is the '
                'absolute error there), for the rates of `discrete_gamma`, whose mean is 1, '

@@ -1,7 +1,7 @@
 """The full-precision family in the accuracy report: its regions, references
 and the plot of chi2_upper. Used by accuracy.py.
 
-References come from tools/reference/gamma_reference.py by its second route
+References come from tools.reference.gamma_reference by its second route
 alone (mpmath's gammainc up to a = 1e9, beyond it an expansion about the mean
 or the integral): the committed test table holds the points that are
 checked by both routes.
@@ -9,15 +9,12 @@ checked by both routes.
 
 import functools
 import math
-import os
-import sys
 
 import mpmath
 from mpmath import mpf
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'reference'))
-import density_reference  # noqa: E402
-import gamma_reference  # noqa: E402
+from tools.reference import density_reference, gamma_reference
+from tools.reference.report import logspace
 
 TAIL_FLOOR = 1e-300  # the goal is relative where the true tail is at least this
 DBL_MIN = 2.2250738585072014e-308
@@ -49,10 +46,6 @@ ROUTINES = {
     'chi2_lower_quantile': (lambda args: _quantile(args[0], args[1], False), DBL_MIN, 'quantile'),
     'chi2_upper_quantile': (lambda args: _quantile(args[0], args[1], True), DBL_MIN, 'quantile'),
 }
-
-
-def logspace(low, high, n):
-    return [low * (high / low)**(i / (n - 1)) for i in range(n)]
 
 
 def near_mean(a, zs):

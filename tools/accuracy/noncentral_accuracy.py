@@ -3,41 +3,19 @@ against the reference table chisquare/tests/noncentral/noncentral_reference.inc
 (mpmath at 36 digits, two independent routes agreeing to 1e-22), region by
 region. Used by accuracy.py.
 
-The table is the one the tests include; this module reads its rows
-({"region", numbers...}) array by array.
+The table is the one the tests include, read array by array
+(tools.reference.cpp_values.read_arrays).
 """
 
 import math
-import os
-import re
 
-TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'chisquare', 'tests',
-                     'noncentral', 'noncentral_reference.inc')
+from tools.reference import repository_path
+from tools.reference.cpp_values import read_arrays
+from tools.reference.report import relative_error
+
+TABLE = repository_path('chisquare', 'tests', 'noncentral', 'noncentral_reference.inc')
 TAIL_FLOOR = 1e-300
 BELOW_THE_DOUBLES = 4.2e-322  # the table writes 0 for a quantile below e^-740
-
-ROW = re.compile(r'^\s*\{"([^"]+)",\s*(.*)\},\s*$')
-
-
-def _number(text):
-    text = text.strip()
-    return math.inf if text == 'kInf' else float(text)
-
-
-def load(path=TABLE):
-    """{array name: [(region, [numbers])]} from the generated table."""
-    arrays, current = {}, None
-    with open(path) as f:
-        for line in f:
-            opening = re.match(r'^const \w+ (\w+)\[\] = \{', line)
-            if opening:
-                current = arrays.setdefault(opening.group(1), [])
-                continue
-            row = ROW.match(line)
-            if row and current is not None:
-                current.append((row.group(1), [_number(v) for v in row.group(2).split(',')]))
-    return arrays
-
 
 # (routine, array, argument columns, reference column, kind), kind: tail, log,
 # quantile, power or sample size with its goal.
@@ -58,15 +36,13 @@ def _error(got, want, kind):
         return math.inf
     if kind == 'quantile' and want == 0:
         return 0.0 if 0 <= got <= BELOW_THE_DOUBLES else math.inf
-    if got == want:
-        return 0.0
     floor = {'tail': TAIL_FLOOR, 'log': 1.0}.get(kind, 0.0)
-    return abs(got - want) / max(abs(want), floor)
+    return relative_error(got, want, floor)
 
 
 def measure(run_evaluator, parse, path=TABLE):
     """Rows of {routine, region, points, errors, worst, goal}, in table order."""
-    arrays = load(path)
+    arrays = read_arrays(path)
     calls, plan = [], []
     for routine, array, columns, column, kind in CHECKS:
         for region, values in arrays.get(array, []):

@@ -1,47 +1,20 @@
 """The tests from counts in the accuracy report: every case of the reference
 table that the unit tests read (chisquare/tests/tables/tables_reference.txt,
-written by tools/reference/make_tables_reference.py from exact fractions
+written by tools.reference.make_tables_reference from exact fractions
 and mpmath), region by region. Used by accuracy.py.
 """
 
 import math
-import os
 
-REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'chisquare',
-                         'tests', 'tables', 'tables_reference.txt')
+from tools.reference.report import relative_error as relative
+from tools.reference.tables_reference import read_cases
+
 TAIL_FLOOR = 1e-300  # p is compared where it is at least this; ln p everywhere
 GOALS = {'statistic': 1e-13, 'p': 1e-13, 'log_p': 1e-13, 'value': 1e-13, 'fisher': 1e-12}
 # The functions of the table with their goal for a single value.
 TESTS = ('pearson_independence', 'pearson_independence_yates', 'g_independence',
          'pearson_goodness_of_fit', 'g_goodness_of_fit')
 VALUES = {'cramers_v': 'value', 'cohens_w': 'value', 'fisher_exact_2x2': 'fisher'}
-
-
-def read_cases(path=REFERENCE):
-    """[{region, description, kind, rows, cols, counts, shares, expected}]"""
-    cases = []
-    with open(path) as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if not line or line.startswith('#'):
-                continue
-            fields = line.split('\t')
-            key = fields[0]
-            if key == 'case':
-                cases.append({'region': fields[1], 'description': fields[2], 'expected': {}})
-                continue
-            case = cases[-1]
-            numbers = lambda text: [float(w) for w in text.split()]
-            if key == 'table':
-                case.update(kind=key, rows=int(fields[1]), cols=int(fields[2]),
-                            counts=numbers(fields[3]))
-            elif key == 'fit':
-                case.update(kind=key, counts=numbers(fields[1]), shares=numbers(fields[2]))
-            elif key == 'fisher':
-                case.update(kind=key, counts=numbers(fields[1]))
-            else:
-                case['expected'][key] = numbers(fields[1])
-    return cases
 
 
 def call(function, case):
@@ -54,16 +27,6 @@ def call(function, case):
     if function == 'fisher_exact_2x2':
         return function, case['counts']
     return function, [len(case['counts'])] + case['counts'] + case['shares']
-
-
-def relative(got, want, floor=0.0):
-    if math.isnan(want) or math.isnan(got):
-        return 0.0 if math.isnan(want) and math.isnan(got) else math.inf
-    if got == want:
-        return 0.0
-    if math.isinf(want) or math.isinf(got):
-        return math.inf
-    return abs(got - want) / max(abs(want), floor)
 
 
 def errors(function, got, want):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the expected result texts of the field-text table against mpmath.
 
-Usage: check_field_texts.py [TABLE]   (default result_rule/tests/data/field_texts.tsv)
+Usage: python3 -m tools.field_texts.check_field_texts [TABLE]   (default result_rule/tests/data/field_texts.tsv)
 
 Reads every row's two field texts as the program does: the first 80
 characters of each, converted as strtod converts them (leading white space,
@@ -22,7 +22,7 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-from field_text_table import read_table
+from tools.field_texts.field_text_table import read_table
 
 mp.dps = 50
 

@@ -24,12 +24,10 @@ import sys
 
 import mpmath
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cpp_values import cpp_double  # noqa: E402
-import gamma_reference  # noqa: E402
+from tools.reference import gamma_reference, repository_path
+from tools.reference.cpp_values import cpp_row, write_table
 
-DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
-                              'central', 'central_reference.inc')
+DEFAULT_OUTPUT = repository_path('chisquare', 'tests', 'central', 'central_reference.inc')
 
 
 def near(a, z):
@@ -97,8 +95,7 @@ def tail_row(args):
         t = gamma_reference.tails(a, x)
     except gamma_reference.Disagreement as e:
         return None, f'left out a = {a!r}, x = {x!r}: {e}'
-    return (f'    {{"{region}", {cpp_double(a)}, {cpp_double(x)}, {cpp_double(t.p)}, {cpp_double(t.q)}, {cpp_double(t.log_p)}, '
-            f'{cpp_double(t.log_q)}}},'), None
+    return cpp_row(region, a, x, t.p, t.q, t.log_p, t.log_q), None
 
 
 def quantile_row(args):
@@ -108,7 +105,7 @@ def quantile_row(args):
         upper = 2 * gamma_reference.quantile(prob, df / 2, upper=True)
     except gamma_reference.Disagreement as e:
         return None, f'left out prob = {prob!r}, df = {df!r}: {e}'
-    return f'    {{"{region}", {cpp_double(prob)}, {cpp_double(df)}, {cpp_double(lower)}, {cpp_double(upper)}}},', None
+    return cpp_row(region, prob, df, lower, upper), None
 
 
 REGION_TAGS = {  # the short name each row carries, for the tests' messages
@@ -158,9 +155,7 @@ def main():
                 else:
                     lines.append(row)
         lines.append('};')
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    write_table(output, lines)
     print(f'Wrote {output}')
 
 

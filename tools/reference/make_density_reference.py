@@ -21,13 +21,10 @@ import sys
 
 import mpmath
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cpp_values import cpp_double  # noqa: E402
-import density_reference  # noqa: E402
-import gamma_reference  # noqa: E402
+from tools.reference import density_reference, gamma_reference, repository_path
+from tools.reference.cpp_values import cpp_row, write_table
 
-DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
-                              'central', 'density_reference.inc')
+DEFAULT_OUTPUT = repository_path('chisquare', 'tests', 'central', 'density_reference.inc')
 
 
 def value_where(df, log_target, above):
@@ -91,11 +88,9 @@ def main():
                 print(f'left out value = {value!r}, df = {df!r}: the density {mpmath.nstr(f, 5)}'
                       ' is not a normal double', file=sys.stderr)
                 continue
-            lines.append(f'    {{"{tag}", {cpp_double(value)}, {cpp_double(df)}, {cpp_double(f)}}},')
+            lines.append(cpp_row(tag, value, df, f))
     lines.append('};')
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, 'w') as out:
-        out.write('\n'.join(lines) + '\n')
+    write_table(output, lines)
     print(f'Wrote {output}')
 
 

@@ -30,13 +30,12 @@ import sys
 import mpmath
 from mpmath import mpf
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cpp_values import cpp_double  # noqa: E402
-import noncentral_reference as ref  # noqa: E402
-from gamma_reference import point_where, short  # noqa: E402
+from tools.reference import noncentral_reference as ref
+from tools.reference import repository_path
+from tools.reference.cpp_values import cpp_row, write_table
+from tools.reference.gamma_reference import point_where, short
 
-DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
-                              'chisquare', 'tests', 'noncentral', 'noncentral_reference.inc')
+DEFAULT_OUTPUT = repository_path('chisquare', 'tests', 'noncentral', 'noncentral_reference.inc')
 
 
 def body(df, ncp, z):
@@ -120,37 +119,32 @@ def tail_row(args):
         t = ref.tails(x, df, ncp)
     except ref.Disagreement as e:
         return None, f'left out {point!r}: {e}'
-    return (f'    {{"{tag}", {cpp_double(x)}, {cpp_double(df)}, {cpp_double(ncp)}, {cpp_double(t.lower)}, {cpp_double(t.upper)}, '
-            f'{cpp_double(t.log_upper)}}},'), None
+    return cpp_row(tag, x, df, ncp, t.lower, t.upper, t.log_upper), None
+
+
+def checked_row(what, compute, tag, arguments):
+    """The row of arguments and what compute makes of them, or why it is left out."""
+    try:
+        values = compute(*arguments)
+    except ref.Disagreement as e:
+        return None, f'left out {what} {", ".join(map(repr, arguments))}: {e}'
+    return cpp_row(tag, *arguments, *values), None
+
+
+def both_quantiles(prob, df, ncp):
+    return (ref.quantile(prob, df, ncp, upper=False), ref.quantile(prob, df, ncp, upper=True))
 
 
 def quantile_row(args):
-    tag, (prob, df, ncp) = args
-    try:
-        lower = ref.quantile(prob, df, ncp, upper=False)
-        upper = ref.quantile(prob, df, ncp, upper=True)
-    except ref.Disagreement as e:
-        return None, f'left out quantile {prob!r}, {df!r}, {ncp!r}: {e}'
-    return (f'    {{"{tag}", {cpp_double(prob)}, {cpp_double(df)}, {cpp_double(ncp)}, {cpp_double(lower)}, {cpp_double(upper)}}},',
-            None)
+    return checked_row('quantile', both_quantiles, *args)
 
 
 def power_row(args):
-    tag, (w, n, df, alpha) = args
-    try:
-        p = ref.power(w, n, df, alpha)
-    except ref.Disagreement as e:
-        return None, f'left out power {w!r}, {n!r}, {df!r}, {alpha!r}: {e}'
-    return f'    {{"{tag}", {cpp_double(w)}, {cpp_double(n)}, {cpp_double(df)}, {cpp_double(alpha)}, {cpp_double(p)}}},', None
+    return checked_row('power', lambda *point: [ref.power(*point)], *args)
 
 
 def sample_size_row(args):
-    tag, (w, df, alpha, power) = args
-    try:
-        n = ref.sample_size(w, df, alpha, power)
-    except ref.Disagreement as e:
-        return None, f'left out sample size {w!r}, {df!r}, {alpha!r}, {power!r}: {e}'
-    return f'    {{"{tag}", {cpp_double(w)}, {cpp_double(df)}, {cpp_double(alpha)}, {cpp_double(power)}, {cpp_double(n)}}},', None
+    return checked_row('sample size', lambda *point: [ref.sample_size(*point)], *args)
 
 
 ARRAYS = [
@@ -163,12 +157,6 @@ ARRAYS = [
     ('sample size', SAMPLE_SIZE_REGIONS, sample_size_row,
      'const SampleSizeRow kSampleSizeRows[] = {', '// {region, w, df, alpha, power, n}'),
 ]
-
-
-def write(output, lines):
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, 'w') as f:
-        f.write('\n'.join(lines))
 
 
 def main():
@@ -193,9 +181,9 @@ def main():
                     else:
                         lines.append(row)
                 print(f'{tag}: done', flush=True)
-                write(output, lines + ['};', ''])
+                write_table(output, lines + ['};'])
             lines += ['};', '']
-    write(output, lines)
+    write_table(output, lines[:-1])
     print(f'Wrote {output}')
 
 

@@ -24,15 +24,11 @@ central distribution, checked by gamma_reference's own two routes.
 Needs Debian's python3-mpmath: run with /usr/bin/python3.
 """
 
-import os
-import sys
-
 import mpmath
 from mpmath import mpf
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gamma_reference  # noqa: E402
-from gamma_reference import Disagreement  # noqa: E402
+from tools.reference import gamma_reference
+from tools.reference.gamma_reference import Disagreement
 
 DIGITS = 36
 AGREEMENT = mpf(10)**-22
@@ -248,15 +244,31 @@ def _log_quad_lower(k, lam, x):
 
 # ---- The checked values ------------------------------------------------------------
 
+def _central(route, x, df):
+    """The central distribution's tails by one of gamma_reference's routes."""
+    t = route(df / 2, x / 2)
+    return Tails(t.log_p, t.log_q)
+
+
+def _log_tail_mixture(x, df, ncp, upper):
+    if ncp == 0:
+        t = gamma_reference.quick_tails(df / 2, x / 2)
+        return t.log_q if upper else t.log_p
+    return _log_mixture(df / 2, ncp / 2, x / 2, upper)
+
+
+def _log_tails_mixture(x, df, ncp):
+    """(ln P, ln Q) by the mixture."""
+    return _log_tail_mixture(x, df, ncp, False), _log_tail_mixture(x, df, ncp, True)
+
+
 def tails(x, df, ncp):
     """Tails of the noncentral chi-square at doubles x > 0, df > 0, ncp >= 0."""
     with mpmath.workdps(DIGITS):
         x, df, ncp = mpf(x), mpf(df), mpf(ncp)
         if ncp == 0:
-            t = gamma_reference.tails(df / 2, x / 2)
-            return Tails(t.log_p, t.log_q)
-        a, mu, y = df / 2, ncp / 2, x / 2
-        first = (_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
+            return _central(gamma_reference.tails, x, df)
+        first = _log_tails_mixture(x, df, ncp)
         second = (_log_quad_lower(df, ncp, x), _log_quad(df, ncp, x, mpmath.inf))
         for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
             if not gamma_reference.logs_agree(u, v, AGREEMENT):
@@ -271,17 +283,8 @@ def quick_tails(x, df, ncp):
     with mpmath.workdps(DIGITS):
         x, df, ncp = mpf(x), mpf(df), mpf(ncp)
         if ncp == 0:
-            t = gamma_reference.quick_tails(df / 2, x / 2)
-            return Tails(t.log_p, t.log_q)
-        a, mu, y = df / 2, ncp / 2, x / 2
-        return Tails.from_smaller(_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
-
-
-def _log_tail_mixture(x, df, ncp, upper):
-    if ncp == 0:
-        t = gamma_reference.quick_tails(df / 2, x / 2)
-        return t.log_q if upper else t.log_p
-    return _log_mixture(df / 2, ncp / 2, x / 2, upper)
+            return _central(gamma_reference.quick_tails, x, df)
+        return Tails.from_smaller(*_log_tails_mixture(x, df, ncp))
 
 
 def _log_density_mixture(x, df, ncp):

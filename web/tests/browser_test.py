@@ -33,13 +33,11 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+from tools.field_texts.field_text_table import read_table  # the table's own reader
+from tools.reference.tables_reference import read_cases  # the reference table's reader
+from web.serve import serve
+
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "web"))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "field_texts"))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "accuracy"))
-from serve import serve  # noqa: E402
-from field_text_table import read_table  # noqa: E402  (the table's own reader)
-from tables_accuracy import read_cases  # noqa: E402  (the reference table's reader)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
