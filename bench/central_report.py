@@ -3,29 +3,22 @@ Boost.Math, beside R's standalone library and, in node, the page's module
 beside stdlib-js, each pair on the same grid: time per call and the largest
 relative error of each side against mpmath. Used by performance_report.py.
 
-The values come from central_values (one line per grid point:
-"routine grid arg1 arg2 ours peer", hexadecimal floats or "raise") and from
-the node benchmark (the same with decimal floats); the references from
-tools/reference/gamma_reference.py (second route, 60 digits).
+The values come from peer_values.grid_points (the peer's value on each grid
+point beside ours from the evaluator) and from the node benchmark (one line
+a point: "routine grid value df ours peer", decimal floats); the grids'
+descriptions from the benchmarks' labels; the references from
+tools.reference.gamma_reference (second route, 60 digits).
 """
 
 import functools
 
 from mpmath import mpf
 
+from bench.peer_values import number
 from tools.reference import gamma_reference
 from tools.reference.report import relative_error as _relative_error
 
 TIME_SHARE = 0.5  # the goal: at most half of Boost's time
-# The chi-square grids shared with R and, in node, with stdlib-js.
-PEER_GRIDS = {
-    'df_1_to_100': 'd.f. 1 to 100, value 0.01 to 5 times the d.f.',
-    'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, value within 4 standard deviations of the d.f.',
-}
-PEER_QUANTILE_GRIDS = {
-    'df_1_to_100': 'd.f. 1 to 100, upper-tail probability 1e-10 to 0.999',
-    'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, upper-tail probability 0.001 to 0.999',
-}
 # (routine, our benchmark, R's benchmark, R's call, the goal: at most this share of R's time)
 R_PAIRS = [
     ('chi2_upper', 'BM_chi2_upper', 'BM_r_pchisq', 'pchisq(value, df, 0, 0)', 1.0),
@@ -34,14 +27,6 @@ R_PAIRS = [
      0.7),
 ]
 NODE_SHARE = 1.0  # the page's module at most stdlib-js's time
-GRIDS = {
-    'ordinary': 'shape a 0.1 to 500 (d.f. 0.2 to 1000), x from 0.01a to 5a',
-    'large_df': 'shape a 1e3 to 1e14 (d.f. 2e3 to 2e14), x within 4√a of a',
-}
-QUANTILE_GRIDS = {
-    'ordinary': 'd.f. 0.5 to 100, upper-tail probability 1e-10 to 0.999',
-    'large_df': 'd.f. 1e3 to 1e15, upper-tail probability 0.001 to 0.999',
-}
 # (routine, our benchmark, Boost's benchmark, Boost's call)
 PAIRS = [
     ('gamma_q', 'BM_gamma_q', 'BM_boost_gamma_q', 'gamma_q(a, x)'),
@@ -74,30 +59,41 @@ def reference(routine, first, second):
     return upper_quantile(first, second)
 
 
-def number(text):
-    return float.fromhex(text) if 'x' in text else float(text)
-
-
 def relative_error(got, want):
     return _relative_error(got, want, 1e-300)
 
 
-def accuracy(*values_paths):
-    """{(routine, grid): (largest error ours, largest error peer, raised by the peer, points)}"""
+def accuracy(points, node_values=None):
+    """{(routine, grid): (largest error ours, largest error peer, raised by the peer, points)}
+    from grid_points' points (one peer each) and the node benchmark's values."""
     found = {}
-    for path in values_paths:
-        with open(path) as f:
+
+    def add(routine, grid, first, second, ours, peer):
+        want = reference(routine, first, second)
+        entry = found.setdefault((routine, grid), [0.0, 0.0, 0, 0])
+        entry[3] += 1
+        entry[0] = max(entry[0], relative_error(ours, want))
+        if peer is None:
+            entry[2] += 1
+        else:
+            entry[1] = max(entry[1], relative_error(peer, want))
+
+    for routine, grid, args, ours, peers in points:
+        if routine != 'nc_chi2_upper':
+            add(routine, grid, *args, ours, peers[0])
+    if node_values:
+        with open(node_values) as f:
             for line in f:
-                routine, grid, first, second, ours, peer = line.split()
-                want = reference(routine, number(first), number(second))
-                entry = found.setdefault((routine, grid), [0.0, 0.0, 0, 0])
-                entry[3] += 1
-                entry[0] = max(entry[0], relative_error(number(ours), want))
-                if peer == 'raise':
-                    entry[2] += 1
-                else:
-                    entry[1] = max(entry[1], relative_error(number(peer), want))
+                routine, grid, *fields = line.split()
+                add(routine, grid, *[number(v) for v in fields])
     return found
+
+
+def grids_of(per_call, benchmark):
+    """The grids on which a benchmark ran, in the order they ran: {grid: label}."""
+    prefix = benchmark + '/'
+    return {name[len(prefix) :]: label for name, (_, label) in per_call.items()
+            if name.startswith(prefix)}
 
 
 def section(per_call, errors):
@@ -111,9 +107,8 @@ def section(per_call, errors):
            'Largest error, Boost | Boost raised |',
            '|---|---|---:|---:|---:|---|---:|---:|---:|']
     for routine, ours, theirs, call in PAIRS:
-        grids = QUANTILE_GRIDS if routine == 'chi2_upper_quantile' else GRIDS
-        for grid, description in grids.items():
-            a, b = per_call.get(f'{ours}/{grid}'), per_call.get(f'{theirs}/{grid}')
+        for grid, description in grids_of(per_call, theirs).items():
+            a, b = time(per_call, f'{ours}/{grid}'), time(per_call, f'{theirs}/{grid}')
             if a is None or b is None:
                 continue
             ratio = a / b
@@ -124,6 +119,11 @@ def section(per_call, errors):
                        f'{ratio:.3f} | {met} | {acc} |')
     out.append('')
     return out
+
+
+def time(per_call, benchmark):
+    """The benchmark's time per call in ns, or None where it did not run."""
+    return per_call[benchmark][0] if benchmark in per_call else None
 
 
 def ratio_row(first, *cells):
@@ -142,9 +142,8 @@ def peer_sections(per_call, errors, node):
            'Largest error, R |',
            '|---|---|---|---:|---:|---:|---|---:|---:|']
     for routine, ours, theirs, call, share in R_PAIRS:
-        grids = PEER_QUANTILE_GRIDS if routine == 'chi2_upper_quantile' else PEER_GRIDS
-        for grid, description in grids.items():
-            a, b = per_call.get(f'{ours}/{grid}'), per_call.get(f'{theirs}/{grid}')
+        for grid, description in grids_of(per_call, theirs).items():
+            a, b = time(per_call, f'{ours}/{grid}'), time(per_call, f'{theirs}/{grid}')
             if a is None or b is None:
                 continue
             met = f'at most {share:g}: ' + ('met' if a / b <= share else '**not met**')
@@ -168,7 +167,7 @@ def peer_sections(per_call, errors, node):
                 'Largest error, module | Largest error, stdlib-js |',
                 '|---|---:|---:|---:|---|---:|---:|']
         times = {b['name']: b['per_call_ns'] for b in node['benchmarks']}
-        for grid, description in PEER_GRIDS.items():
+        for grid, description in grids_of(per_call, 'BM_chi2_upper').items():
             a = times.get(f'BM_wasm_chi2_upper/{grid}')
             b = times.get(f'BM_stdlib_gammainc/{grid}')
             if a is None or b is None:

@@ -3,13 +3,15 @@ peer, the plain formula in doubles, timed in the same run, with the goals
 stated as times and the largest relative error of each side against exact
 fractions and mpmath. Used by performance_report.py.
 
-The values come from tables_values (hexadecimal floats: the tables'
-counts, then both sides' values); the references from
-tools/reference/make_tables_reference.py, which writes the unit tests'
-table by the same routines.
+The peers' values and the tables' counts come from peer_values (hexadecimal
+floats), ours from the evaluator on the same tables; the references from
+tools.reference.tables_reference, which gives the unit tests' table by the
+same routines.
 """
 
-from bench.central_report import relative_error
+from bench.central_report import relative_error, time
+from bench.peer_values import number
+from tools.reference import evaluator
 from tools.reference import tables_reference as reference
 PLAIN_X2 = 'plain X², `pchisq`'
 PLAIN_G = 'plain G, `pchisq`'
@@ -54,37 +56,60 @@ def _largest(pairs):
     return max(relative_error(got, want) for got, want in pairs)
 
 
-def accuracy(values_path):
+def _ours(evaluator_path, tables, fisher_cases):
+    """Our values from the evaluator: {(name, key): [results]}."""
+    calls = {}
+    for key, (rows, cols, counts) in tables.items():
+        calls[('pearson_independence', key)] = ('pearson_independence', [rows, cols, 0] + counts)
+        calls[('g_independence', key)] = ('g_independence', [rows, cols] + counts)
+        if key == '0':  # the steps are timed on the first table alone
+            calls[('independence_steps', key)] = ('independence_steps', [rows, cols] + counts)
+    for quarter, shift in fisher_cases:
+        calls[('fisher_exact_2x2', f'{quarter} {shift}')] = (
+            'fisher_exact_2x2', [quarter + shift, quarter - shift, quarter - shift, quarter + shift])
+    return dict(zip(calls, evaluator.values(evaluator_path, list(calls.values()))))
+
+
+def accuracy(values_path, evaluator_path):
     """{values key: (largest error ours, largest error peer)}: for the tests
     over the statistic and p, for the steps over every cell's E, term and
-    adjusted residual, for Fisher's test over p."""
-    found = {}
-    wanted = {}  # table -> {line name: reference values}
+    adjusted residual, for Fisher's test over p. The peers' values come
+    from peer_values, ours from the evaluator on the same tables."""
+    tables, peers, fisher_cases = {}, [], []
     with open(values_path) as f:
         for line in f:
             name, key, *fields = line.split()
-            numbers = [float.fromhex(v) for v in fields]
             if name == 'table':
-                rows, cols, counts = int(fields[0]), int(fields[1]), numbers[2:]
-                wanted[key] = dict(reference.table_lines(rows, cols, counts, steps=key == '0'))
-            elif name in ('pearson_independence', 'g_independence'):
-                statistic, _, p, _ = wanted[key][name]
-                found[(name, key)] = tuple(
-                    _largest([(numbers[i], statistic), (numbers[i + 1], p)]) for i in (0, 2))
-            elif name == 'independence_steps':
-                cell = int(fields[0])
-                want = [wanted[key][step][cell]
-                        for step in ('expected', 'contributions', 'adjusted_residuals')]
-                ours, peer = found.get((name, key), (0.0, 0.0))
-                found[(name, key)] = (
-                    max(ours, _largest(zip(numbers[1:4], want))),
-                    max(peer, _largest(zip(numbers[4:7], want))))
+                counts = [number(v) for v in fields[2:]]
+                tables[key] = (int(fields[0]), int(fields[1]), counts)
             elif name == 'fisher_exact_2x2':
-                quarter, shift = int(key), int(fields[0])
-                want = reference.fisher(quarter + shift, quarter - shift, quarter - shift,
-                                        quarter + shift)
-                found[(name, f'{key} {fields[0]}')] = (relative_error(numbers[1], want),
-                                                       relative_error(numbers[2], want))
+                fisher_cases.append((int(key), int(fields[0])))
+                peers.append((name, f'{key} {fields[0]}', [number(fields[1])]))
+            else:  # the tests' statistic and p, or a cell's index and its steps
+                peers.append((name, key, [number(v) for v in fields]))
+    ours = _ours(evaluator_path, tables, fisher_cases)
+    wanted = {key: dict(reference.table_lines(rows, cols, counts, steps=key == '0'))
+              for key, (rows, cols, counts) in tables.items()}
+    found = {}
+    for name, key, numbers in peers:
+        got = ours[(name, key)]
+        if name in ('pearson_independence', 'g_independence'):
+            statistic, _, p, _ = wanted[key][name]
+            found[(name, key)] = (_largest([(got[0], statistic), (got[2], p)]),
+                                  _largest([(numbers[0], statistic), (numbers[1], p)]))
+        elif name == 'independence_steps':
+            cell, cells = int(numbers[0]), len(got) // 3
+            want = [wanted[key][step][cell]
+                    for step in ('expected', 'contributions', 'adjusted_residuals')]
+            previous = found.get((name, key), (0.0, 0.0))
+            found[(name, key)] = (
+                max(previous[0], _largest(zip(got[cell::cells], want))),
+                max(previous[1], _largest(zip(numbers[1:4], want))))
+        else:
+            quarter, shift = (int(v) for v in key.split())
+            want = reference.fisher(quarter + shift, quarter - shift, quarter - shift,
+                                    quarter + shift)
+            found[(name, key)] = (relative_error(got[0], want), relative_error(numbers[0], want))
     return found
 
 
@@ -92,11 +117,11 @@ def _time(ns):
     return f'{ns / 1000:.1f} µs'
 
 
-def section(per_call, values_path):
+def section(per_call, values_path, evaluator_path):
     rows = [row for row in ROWS if row[0] in per_call and row[1] in per_call]
     if not rows:
         return []
-    errors = accuracy(values_path) if values_path else {}
+    errors = accuracy(values_path, evaluator_path) if values_path else {}
     out = ['## Tests from counts\n',
            'Each call beside its peer on the same table in the same run: the plain formulas '
            'in doubles, as the common tools compute them — the margins, E = row·column/N and '
@@ -112,7 +137,7 @@ def section(per_call, values_path):
            'Largest error, peer |',
            '|---|---:|---|---:|---:|---|---:|---:|']
     for ours, peer, what, peer_name, goal, key in rows:
-        a, b = per_call[ours], per_call[peer]
+        a, b = time(per_call, ours), time(per_call, peer)
         verdict = '' if goal is None else (
             f'under {goal / 1e6:g} ms: ' + ('met' if a < goal else '**not met**'))
         err = errors.get(key)

@@ -244,7 +244,7 @@ def _log_quad_lower(k, lam, x):
 
 # ---- The checked values ------------------------------------------------------------
 
-def _central(route, x, df):
+def _central_tails(route, x, df):
     """The central distribution's tails by one of gamma_reference's routes."""
     t = route(df / 2, x / 2)
     return Tails(t.log_p, t.log_q)
@@ -267,7 +267,7 @@ def tails(x, df, ncp):
     with mpmath.workdps(DIGITS):
         x, df, ncp = mpf(x), mpf(df), mpf(ncp)
         if ncp == 0:
-            return _central(gamma_reference.tails, x, df)
+            return _central_tails(gamma_reference.tails, x, df)
         first = _log_tails_mixture(x, df, ncp)
         second = (_log_quad_lower(df, ncp, x), _log_quad(df, ncp, x, mpmath.inf))
         for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
@@ -283,7 +283,7 @@ def quick_tails(x, df, ncp):
     with mpmath.workdps(DIGITS):
         x, df, ncp = mpf(x), mpf(df), mpf(ncp)
         if ncp == 0:
-            return _central(gamma_reference.quick_tails, x, df)
+            return _central_tails(gamma_reference.quick_tails, x, df)
         return Tails.from_smaller(*_log_tails_mixture(x, df, ncp))
 
 

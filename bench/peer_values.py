@@ -1,0 +1,35 @@
+"""Reads what bench/peer_values prints (the peers' values on the benchmark
+grids) and sets our values beside them, from the module's one evaluator
+(tools/accuracy/chisquare_eval) run on the very same arguments. Used by the
+sections of the performance report."""
+
+import math
+
+from tools.reference import evaluator
+
+# The grids' routines and how many arguments each takes; the peers' values
+# follow the arguments.
+ARITY = {'gamma_q': 2, 'gamma_p': 2, 'chi2_upper': 2, 'chi2_upper_quantile': 2, 'nc_chi2_upper': 3}
+
+
+def number(text):
+    """A hexadecimal float as printf's %a writes it, or a decimal one."""
+    return float.fromhex(text) if 'x' in text else float(text)
+
+
+def grid_points(values_path, evaluator_path):
+    """[(routine, grid, args, ours, [peer value, or None where it raised])]"""
+    points = []
+    with open(values_path) as f:
+        for line in f:
+            routine, grid, *fields = line.split()
+            if routine not in ARITY:
+                continue
+            n = ARITY[routine]
+            peers = [None if v == 'raise' else number(v) for v in fields[n:]]
+            points.append((routine, grid, [number(v) for v in fields[:n]], peers))
+    ours = evaluator.values(evaluator_path, [(routine, args) for routine, _, args, _ in points])
+    return [
+        (routine, grid, args, got[0] if got else math.nan, peers)
+        for (routine, grid, args, peers), got in zip(points, ours)
+    ]
