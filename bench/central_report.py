@@ -14,9 +14,8 @@ import functools
 
 from mpmath import mpf
 
-from bench.peer_values import number
+from bench.peer_values import number, tally
 from tools.reference import gamma_reference
-from tools.reference.report import relative_error as _relative_error
 
 TIME_SHARE = 0.5  # the goal: at most half of Boost's time
 # (routine, our benchmark, R's benchmark, R's call, the goal: at most this share of R's time)
@@ -59,24 +58,13 @@ def reference(routine, first, second):
     return upper_quantile(first, second)
 
 
-def relative_error(got, want):
-    return _relative_error(got, want, 1e-300)
-
-
 def accuracy(points, node_values=None):
     """{(routine, grid): (largest error ours, largest error peer, raised by the peer, points)}
     from grid_points' points (one peer each) and the node benchmark's values."""
     found = {}
 
     def add(routine, grid, first, second, ours, peer):
-        want = reference(routine, first, second)
-        entry = found.setdefault((routine, grid), [0.0, 0.0, 0, 0])
-        entry[3] += 1
-        entry[0] = max(entry[0], relative_error(ours, want))
-        if peer is None:
-            entry[2] += 1
-        else:
-            entry[1] = max(entry[1], relative_error(peer, want))
+        tally(found, (routine, grid), reference(routine, first, second), (ours, peer))
 
     for routine, grid, args, ours, peers in points:
         if routine != 'nc_chi2_upper':

@@ -9,7 +9,8 @@ the benchmarks' labels; the references from tools.reference.noncentral_reference
 (the Poisson mixture at 36 digits).
 """
 
-from bench.central_report import grids_of, relative_error, time
+from bench.central_report import grids_of, time
+from bench.peer_values import tally
 from tools.reference import noncentral_reference
 
 BOOST_SHARE = 0.5  # the goals: at most half of Boost's time, and at most R's
@@ -22,16 +23,7 @@ def accuracy(points):
     for routine, grid, args, ours, peers in points:
         if routine != 'nc_chi2_upper':
             continue
-        (x, df, ncp), (boost, r) = args, peers
-        want = noncentral_reference.quick_tails(x, df, ncp).upper
-        entry = found.setdefault(grid, [0.0, 0.0, 0.0, 0, 0])
-        entry[4] += 1
-        entry[0] = max(entry[0], relative_error(ours, want))
-        if boost is None:
-            entry[3] += 1
-        else:
-            entry[1] = max(entry[1], relative_error(boost, want))
-        entry[2] = max(entry[2], relative_error(r, want))
+        tally(found, grid, noncentral_reference.quick_tails(*args).upper, (ours, *peers))
     return found
 
 

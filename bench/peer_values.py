@@ -6,6 +6,7 @@ sections of the performance report."""
 import math
 
 from tools.reference import evaluator
+from tools.reference.report import relative_error as _relative_error
 
 # The grids' routines and how many arguments each takes; the peers' values
 # follow the arguments.
@@ -33,3 +34,20 @@ def grid_points(values_path, evaluator_path):
         (routine, grid, args, got[0] if got else math.nan, peers)
         for (routine, grid, args, peers), got in zip(points, ours)
     ]
+
+
+def relative_error(got, want):
+    """The reports' relative error: its denominator at least 1e-300."""
+    return _relative_error(got, want, 1e-300)
+
+
+def tally(found, key, want, sides):
+    """Adds a point to found[key] = [the largest relative error of each side
+    against want, the points where a side raised (its value None), the points]."""
+    entry = found.setdefault(key, [0.0] * len(sides) + [0, 0])
+    entry[-1] += 1
+    for i, got in enumerate(sides):
+        if got is None:
+            entry[-2] += 1
+        else:
+            entry[i] = max(entry[i], relative_error(got, want))

@@ -9,8 +9,8 @@ tools.reference.tables_reference, which gives the unit tests' table by the
 same routines.
 """
 
-from bench.central_report import relative_error, time
-from bench.peer_values import number
+from bench.central_report import time
+from bench.peer_values import number, relative_error
 from tools.reference import evaluator
 from tools.reference import tables_reference as reference
 PLAIN_X2 = 'plain X², `pchisq`'
@@ -56,6 +56,9 @@ def _largest(pairs):
     return max(relative_error(got, want) for got, want in pairs)
 
 
+TABLE_LINES = ('pearson_independence', 'g_independence', 'independence_steps')
+
+
 def _ours(evaluator_path, tables, fisher_cases):
     """Our values from the evaluator: {(name, key): [results]}."""
     calls = {}
@@ -85,7 +88,7 @@ def accuracy(values_path, evaluator_path):
             elif name == 'fisher_exact_2x2':
                 fisher_cases.append((int(key), int(fields[0])))
                 peers.append((name, f'{key} {fields[0]}', [number(fields[1])]))
-            else:  # the tests' statistic and p, or a cell's index and its steps
+            elif name in TABLE_LINES:  # the tests' statistic and p, or a cell and its steps
                 peers.append((name, key, [number(v) for v in fields]))
     ours = _ours(evaluator_path, tables, fisher_cases)
     wanted = {key: dict(reference.table_lines(rows, cols, counts, steps=key == '0'))

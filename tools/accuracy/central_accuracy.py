@@ -78,15 +78,15 @@ QUANTILES_SUBNORMAL = [(float(mpmath.gammainc(mpf(df) / 2, 0, mpf(x) / 2, regula
                        for df in (1e-3, 0.01, 0.1) for x in (1e-310, 1e-316, 1e-321)]
 SUBNORMAL_SPACING = 4.9406564584124654e-324
 
-REGIONS = [
-    ('gamma_q', 'tiny a (1e-300 to 1e-3)', TINY_A, ''),
-    ('gamma_p', 'tiny a (1e-300 to 1e-3)', TINY_A, ''),
-    ('gamma_q', 'a from 0.01 to 100, x from 0.01a to 5a', SMALL_A, ''),
-    ('gamma_p', 'a from 0.01 to 100, x from 0.01a to 5a', SMALL_A, ''),
-    ('gamma_q', 'a from 1e2 to 1e15, x within 6√a of a', LARGE_A, ''),
-    ('gamma_p', 'a from 1e2 to 1e15, x within 6√a of a', LARGE_A, ''),
-    ('gamma_q', 'a from 1e16 to 1e300, x at a, one ulp off, ±1%', HUGE_A, ''),
-    ('gamma_p', 'a from 1e16 to 1e300, x at a, one ulp off, ±1%', HUGE_A, ''),
+# Both tails on the same grids.
+BOTH_TAILS = [
+    ('tiny a (1e-300 to 1e-3)', TINY_A),
+    ('a from 0.01 to 100, x from 0.01a to 5a', SMALL_A),
+    ('a from 1e2 to 1e15, x within 6√a of a', LARGE_A),
+    ('a from 1e16 to 1e300, x at a, one ulp off, ±1%', HUGE_A),
+]
+REGIONS = [(routine, region, points, '') for region, points in BOTH_TAILS
+           for routine in ('gamma_q', 'gamma_p')] + [
     ('gamma_q', 'far upper tail (x from a + 40√a to 1e6)', FAR_UPPER, ''),
     ('gamma_p', 'far lower tail (x from 1e-300 to a/2)', FAR_LOWER, ''),
     ('log_gamma_q', 'far upper tail (x from a + 40√a to 1e6)', FAR_UPPER, ''),
