@@ -10,12 +10,12 @@ from tools.reference.report import relative_error as _relative_error
 
 # The grids' routines and how many arguments each takes; the peers' values
 # follow the arguments.
-ARITY = {'gamma_q': 2, 'gamma_p': 2, 'chi2_upper': 2, 'chi2_upper_quantile': 2, 'nc_chi2_upper': 3}
+ARITY = {"gamma_q": 2, "gamma_p": 2, "chi2_upper": 2, "chi2_upper_quantile": 2, "nc_chi2_upper": 3}
 
 
 def number(text):
     """A hexadecimal float as printf's %a writes it, or a decimal one."""
-    return float.fromhex(text) if 'x' in text else float(text)
+    return float.fromhex(text) if "x" in text else float(text)
 
 
 def grid_points(values_path, evaluator_path):
@@ -27,7 +27,7 @@ def grid_points(values_path, evaluator_path):
             if routine not in ARITY:
                 continue
             n = ARITY[routine]
-            peers = [None if v == 'raise' else number(v) for v in fields[n:]]
+            peers = [None if v == "raise" else number(v) for v in fields[n:]]
             points.append((routine, grid, [number(v) for v in fields[:n]], peers))
     ours = evaluator.values(evaluator_path, [(routine, args) for routine, _, args, _ in points])
     return [

@@ -34,8 +34,9 @@ def beta_inc(x, a, b):
         return x
     if x > (a + 1) / (a + b + 2):
         return 1 - beta_inc(1 - x, b, a)
-    front = mpmath.exp(a * mpmath.log(x) + b * mpmath.log1p(-x) - mpmath.log(a) -
-                       mpmath.log(mpmath.beta(a, b)))
+    front = mpmath.exp(
+        a * mpmath.log(x) + b * mpmath.log1p(-x) - mpmath.log(a) - mpmath.log(mpmath.beta(a, b))
+    )
     return front * mpmath.hyp2f1(a + b, 1, a + 1, x, maxterms=10**7)
 
 
@@ -54,32 +55,38 @@ def solve_increasing(f, target, guess, logit=False):
     """
     target = mpf(target)
     if logit:
-        to_t = lambda u: 1 / (1 + mpmath.exp(-u))
+
+        def to_t(u):
+            return 1 / (1 + mpmath.exp(-u))
+
         lo = hi = mpmath.log(mpf(guess) / (1 - mpf(guess)))
     else:
         to_t = mpmath.exp
         lo = hi = mpmath.log(mpf(guess))
     lo_limit, hi_limit = mpf(-1e7), mpf(1e7)  # mpmath's exponents are unbounded
-    g = lambda u: f(to_t(u)) - target
-    width = mpf('1e-3')
+
+    def g(u):
+        return f(to_t(u)) - target
+
+    width = mpf("1e-3")
     glo = g(lo)
     while glo > 0 and lo > lo_limit:
         lo = max(lo_limit, lo - width)
         width *= 4
         glo = g(lo)
-    width = mpf('1e-3')
+    width = mpf("1e-3")
     ghi = g(hi)
     while ghi < 0 and hi < hi_limit:
         hi = min(hi_limit, hi + width)
         width *= 4
         ghi = g(hi)
     if glo > 0 or ghi < 0:
-        raise ValueError(f'no bracket for target {target}')
+        raise ValueError(f"no bracket for target {target}")
     side = 0
     for _ in range(300):
         if glo == 0:
             return to_t(lo)
-        if ghi == 0 or hi - lo <= mpf(10)**-30:
+        if ghi == 0 or hi - lo <= mpf(10) ** -30:
             return to_t(hi)
         u = (lo * ghi - hi * glo) / (ghi - glo)
         if not lo < u < hi:
@@ -127,5 +134,7 @@ def discrete_gamma_rates(alpha, k, median):
         s = sum(r)
         return [k * v / s for v in r]
     cuts = [mpf(0)] + [cut(mpf(j) / k) for j in range(1, k)]
-    upper = [gamma_reference.quick_tails(a + 1, a * c).q if c > 0 else mpf(1) for c in cuts] + [mpf(0)]
+    upper = [gamma_reference.quick_tails(a + 1, a * c).q if c > 0 else mpf(1) for c in cuts] + [
+        mpf(0)
+    ]
     return [k * (upper[i] - upper[i + 1]) for i in range(k)]

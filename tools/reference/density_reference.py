@@ -46,8 +46,10 @@ def log_density(value, df):
         a, x = mpf(df) / 2, mpf(value) / 2
         first, second = _by_logarithm(a, x), _by_product(a, x)
         if abs(first - second) > AGREEMENT * max(1, abs(first)):
-            raise Disagreement(f'ln f(value = {value}, df = {df}): {mpmath.nstr(first, 30)} by '
-                               f'the logarithm, {mpmath.nstr(second, 30)} by the product')
+            raise Disagreement(
+                f"ln f(value = {value}, df = {df}): {mpmath.nstr(first, 30)} by "
+                f"the logarithm, {mpmath.nstr(second, 30)} by the product"
+            )
         return first
 
 

@@ -12,24 +12,24 @@ import subprocess
 
 def run(evaluator, calls):
     """The evaluator's output lines for (routine, args) calls, in one run."""
-    lines = ''.join(f"{name} {' '.join(repr(float(a)) for a in args)}\n" for name, args in calls)
+    lines = "".join(f"{name} {' '.join(repr(float(a)) for a in args)}\n" for name, args in calls)
     out = subprocess.run([evaluator], input=lines, capture_output=True, text=True, check=True)
     results = out.stdout.splitlines()
-    assert len(results) == len(calls), 'the evaluator lost lines'
+    assert len(results) == len(calls), "the evaluator lost lines"
     return results
 
 
 def parse(line):
     """('values', [floats], fault) or ('raise', message, None) or ('bad', line, None)."""
-    if line.startswith('raise: '):
-        return 'raise', line[len('raise: ') :], None
-    if line.startswith('bad: '):
-        return 'bad', line, None
+    if line.startswith("raise: "):
+        return "raise", line[len("raise: ") :], None
+    if line.startswith("bad: "):
+        return "bad", line, None
     words = line.split()
     fault = 0
-    if words and words[-1].startswith('fault='):
-        fault = int(words.pop()[len('fault=') :])
-    return 'values', [float.fromhex(w) for w in words], fault
+    if words and words[-1].startswith("fault="):
+        fault = int(words.pop()[len("fault=") :])
+    return "values", [float.fromhex(w) for w in words], fault
 
 
 def values(evaluator, calls):
@@ -37,7 +37,7 @@ def values(evaluator, calls):
     out = []
     for line in run(evaluator, calls):
         kind, payload, _ = parse(line)
-        if kind == 'bad':
-            raise ValueError(f'the evaluator does not know {payload}')
-        out.append(payload if kind == 'values' else None)
+        if kind == "bad":
+            raise ValueError(f"the evaluator does not know {payload}")
+        out.append(payload if kind == "values" else None)
     return out

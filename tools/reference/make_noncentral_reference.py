@@ -24,7 +24,6 @@ Debian's /usr/bin/python3.
 
 import math
 import multiprocessing
-import os
 import sys
 
 import mpmath
@@ -35,7 +34,7 @@ from tools.reference import repository_path
 from tools.reference.cpp_values import cpp_row, write_table
 from tools.reference.gamma_reference import point_where, short
 
-DEFAULT_OUTPUT = repository_path('chisquare', 'tests', 'noncentral', 'noncentral_reference.inc')
+DEFAULT_OUTPUT = repository_path("chisquare", "tests", "noncentral", "noncentral_reference.inc")
 
 
 def body(df, ncp, z):
@@ -50,61 +49,129 @@ def tail_at(df, ncp, log_target, upper):
     with mpmath.workdps(20):
         return point_where(
             lambda x: ref._log_tail_mixture(x, mpf(df), mpf(ncp), upper) - log_target,
-            mpmath.log(mpf(df + ncp)), 1 if upper else -1)
+            mpmath.log(mpf(df + ncp)),
+            1 if upper else -1,
+        )
 
 
 TAIL_REGIONS = [
-    ('central', 'ncp = 0: the central distribution',
-     [(r * df, df, 0.0) for df in (0.01, 1.0, 10.0, 1e3) for r in (0.01, 1.0, 5.0)]),
-    ('tiny df', 'd.f. 0.01 and 0.1, ncp 0.1 to 100, x from 1e-6 to three times the mean',
-     [(x, df, ncp) for df, ncps in ((0.01, (0.1, 1.0, 10.0, 100.0)), (0.1, (1.0,)))
-      for ncp in ncps
-      for x in (1e-6, short(0.5 * (df + ncp)), short(df + ncp), short(3 * (df + ncp)))]),
-    ('ordinary', 'd.f. 1 to 100, ncp 0.1 to 100, x from 1.5 standard deviations below the '
-     'mean to 3 above',
-     [(body(df, ncp, z), df, ncp) for df in (1.0, 10.0, 100.0)
-      for ncp in (0.1, 1.0, 10.0, 100.0) for z in (-1.5, 0.0, 1.0, 3.0)]),
-    ('large', 'd.f. and ncp 1e3 to 1e5 within 4 standard deviations of the mean',
-     [(body(df, ncp, z), df, ncp) for df, ncp in ((1e3, 1e3), (1e3, 1e5), (1e4, 1e4),
-                                                  (1e5, 1e3), (1e5, 1e5))
-      for z in (-4.0, 0.0, 4.0)]),
-    ('ncp 1e6', 'ncp 3e5 and 1e6 with d.f. 0.01 to 1e5, within 6 standard deviations',
-     [(body(df, ncp, z), df, ncp) for df, ncp in ((0.01, 1e6), (10.0, 3e5), (1e5, 1e6))
-      for z in (-6.0, 0.0, 6.0)]),
-    ('far upper', 'upper tails near 1e-20, 1e-100 and 1e-300',
-     [('upper', df, ncp, math.log(t)) for df, ncp in ((0.01, 10.0), (1.0, 1.0), (10.0, 100.0),
-                                                      (1e3, 1e4), (100.0, 1e6))
-      for t in (1e-20, 1e-100, 1e-300)]),
-    ('far lower', 'lower tails near 1e-20, 1e-100 and 1e-300',
-     [('lower', df, ncp, math.log(t)) for df, ncp in ((1.0, 1e3), (10.0, 100.0), (1e3, 1e4),
-                                                      (1.0, 1e6))
-      for t in (1e-20, 1e-100, 1e-300)]),
-    ('log beyond', 'upper tails far below the doubles: ln -1e3 and -1e5',
-     [('upper', df, ncp, lt) for df, ncp in ((1.0, 1.0), (10.0, 1e3), (1e3, 1e6))
-      for lt in (-1e3, -1e5)]),
+    (
+        "central",
+        "ncp = 0: the central distribution",
+        [(r * df, df, 0.0) for df in (0.01, 1.0, 10.0, 1e3) for r in (0.01, 1.0, 5.0)],
+    ),
+    (
+        "tiny df",
+        "d.f. 0.01 and 0.1, ncp 0.1 to 100, x from 1e-6 to three times the mean",
+        [
+            (x, df, ncp)
+            for df, ncps in ((0.01, (0.1, 1.0, 10.0, 100.0)), (0.1, (1.0,)))
+            for ncp in ncps
+            for x in (1e-6, short(0.5 * (df + ncp)), short(df + ncp), short(3 * (df + ncp)))
+        ],
+    ),
+    (
+        "ordinary",
+        "d.f. 1 to 100, ncp 0.1 to 100, x from 1.5 standard deviations below the "
+        "mean to 3 above",
+        [
+            (body(df, ncp, z), df, ncp)
+            for df in (1.0, 10.0, 100.0)
+            for ncp in (0.1, 1.0, 10.0, 100.0)
+            for z in (-1.5, 0.0, 1.0, 3.0)
+        ],
+    ),
+    (
+        "large",
+        "d.f. and ncp 1e3 to 1e5 within 4 standard deviations of the mean",
+        [
+            (body(df, ncp, z), df, ncp)
+            for df, ncp in ((1e3, 1e3), (1e3, 1e5), (1e4, 1e4), (1e5, 1e3), (1e5, 1e5))
+            for z in (-4.0, 0.0, 4.0)
+        ],
+    ),
+    (
+        "ncp 1e6",
+        "ncp 3e5 and 1e6 with d.f. 0.01 to 1e5, within 6 standard deviations",
+        [
+            (body(df, ncp, z), df, ncp)
+            for df, ncp in ((0.01, 1e6), (10.0, 3e5), (1e5, 1e6))
+            for z in (-6.0, 0.0, 6.0)
+        ],
+    ),
+    (
+        "far upper",
+        "upper tails near 1e-20, 1e-100 and 1e-300",
+        [
+            ("upper", df, ncp, math.log(t))
+            for df, ncp in ((0.01, 10.0), (1.0, 1.0), (10.0, 100.0), (1e3, 1e4), (100.0, 1e6))
+            for t in (1e-20, 1e-100, 1e-300)
+        ],
+    ),
+    (
+        "far lower",
+        "lower tails near 1e-20, 1e-100 and 1e-300",
+        [
+            ("lower", df, ncp, math.log(t))
+            for df, ncp in ((1.0, 1e3), (10.0, 100.0), (1e3, 1e4), (1.0, 1e6))
+            for t in (1e-20, 1e-100, 1e-300)
+        ],
+    ),
+    (
+        "log beyond",
+        "upper tails far below the doubles: ln -1e3 and -1e5",
+        [
+            ("upper", df, ncp, lt)
+            for df, ncp in ((1.0, 1.0), (10.0, 1e3), (1e3, 1e6))
+            for lt in (-1e3, -1e5)
+        ],
+    ),
 ]
 
 PROBS = (1e-300, 1e-10, 0.05, 0.5, 0.95, 1 - 1e-10)
 QUANTILE_REGIONS = [
-    ('quantile', 'probability 1e-300 to 1 - 1e-10, d.f. 0.01 to 1e3, ncp 1 to 1e6',
-     [(p, df, ncp) for df, ncp in ((0.01, 1.0), (1.0, 10.0), (10.0, 100.0), (1e3, 1e4),
-                                   (1e3, 1e6))
-      for p in PROBS]),
+    (
+        "quantile",
+        "probability 1e-300 to 1 - 1e-10, d.f. 0.01 to 1e3, ncp 1 to 1e6",
+        [
+            (p, df, ncp)
+            for df, ncp in ((0.01, 1.0), (1.0, 10.0), (10.0, 100.0), (1e3, 1e4), (1e3, 1e6))
+            for p in PROBS
+        ],
+    ),
 ]
 
 POWER_REGIONS = [
-    ('power', 'w 0.1 to 0.5, n 10 to 500, d.f. 1 and 4, alpha 0.05',
-     [(w, n, df, 0.05) for w in (0.1, 0.3, 0.5) for n in (10.0, 87.2, 500.0)
-      for df in (1.0, 4.0)] +
-     [(0.3, 87.21, 1.0, 0.01), (0.3, 200.0, 1.0, 1e-6), (0.05, 10.0, 1.0, 0.05),
-      (1.0, 100.0, 3.0, 0.05)]),
+    (
+        "power",
+        "w 0.1 to 0.5, n 10 to 500, d.f. 1 and 4, alpha 0.05",
+        [
+            (w, n, df, 0.05)
+            for w in (0.1, 0.3, 0.5)
+            for n in (10.0, 87.2, 500.0)
+            for df in (1.0, 4.0)
+        ]
+        + [
+            (0.3, 87.21, 1.0, 0.01),
+            (0.3, 200.0, 1.0, 1e-6),
+            (0.05, 10.0, 1.0, 0.05),
+            (1.0, 100.0, 3.0, 0.05),
+        ],
+    ),
 ]
 
 SAMPLE_SIZE_REGIONS = [
-    ('sample size', 'w 0.01 to 0.5, d.f. 1 and 10, alpha 0.05 and 0.01, power 0.06 to 0.99',
-     [(w, df, alpha, power) for w in (0.1, 0.3, 0.5) for df in (1.0, 10.0)
-      for alpha, power in ((0.05, 0.8), (0.01, 0.95))] +
-     [(0.01, 1.0, 0.05, 0.8), (0.3, 1.0, 1e-6, 0.99), (0.3, 1.0, 0.05, 0.06)]),
+    (
+        "sample size",
+        "w 0.01 to 0.5, d.f. 1 and 10, alpha 0.05 and 0.01, power 0.06 to 0.99",
+        [
+            (w, df, alpha, power)
+            for w in (0.1, 0.3, 0.5)
+            for df in (1.0, 10.0)
+            for alpha, power in ((0.05, 0.8), (0.01, 0.95))
+        ]
+        + [(0.01, 1.0, 0.05, 0.8), (0.3, 1.0, 1e-6, 0.99), (0.3, 1.0, 0.05, 0.06)],
+    ),
 ]
 
 
@@ -113,12 +180,12 @@ def tail_row(args):
     try:
         if isinstance(point[0], str):
             upper, df, ncp, log_target = point
-            x = tail_at(df, ncp, log_target, upper == 'upper')
+            x = tail_at(df, ncp, log_target, upper == "upper")
         else:
             x, df, ncp = point
         t = ref.tails(x, df, ncp)
     except ref.Disagreement as e:
-        return None, f'left out {point!r}: {e}'
+        return None, f"left out {point!r}: {e}"
     return cpp_row(tag, x, df, ncp, t.lower, t.upper, t.log_upper), None
 
 
@@ -136,56 +203,81 @@ def both_quantiles(prob, df, ncp):
 
 
 def quantile_row(args):
-    return checked_row('quantile', both_quantiles, *args)
+    return checked_row("quantile", both_quantiles, *args)
 
 
 def power_row(args):
-    return checked_row('power', lambda *point: [ref.power(*point)], *args)
+    return checked_row("power", lambda *point: [ref.power(*point)], *args)
 
 
 def sample_size_row(args):
-    return checked_row('sample size', lambda *point: [ref.sample_size(*point)], *args)
+    return checked_row("sample size", lambda *point: [ref.sample_size(*point)], *args)
 
 
 ARRAYS = [
-    ('tail', TAIL_REGIONS, tail_row, 'const NcTailRow kNcTailRows[] = {',
-     '// {region, x, df, ncp, P(X <= x), P(X > x), ln P(X > x)}'),
-    ('quantile', QUANTILE_REGIONS, quantile_row, 'const NcQuantileRow kNcQuantileRows[] = {',
-     '// {region, prob, df, ncp, lower quantile, upper quantile}'),
-    ('power', POWER_REGIONS, power_row, 'const PowerRow kPowerRows[] = {',
-     '// {region, w, n, df, alpha, power}'),
-    ('sample size', SAMPLE_SIZE_REGIONS, sample_size_row,
-     'const SampleSizeRow kSampleSizeRows[] = {', '// {region, w, df, alpha, power, n}'),
+    (
+        "tail",
+        TAIL_REGIONS,
+        tail_row,
+        "const NcTailRow kNcTailRows[] = {",
+        "// {region, x, df, ncp, P(X <= x), P(X > x), ln P(X > x)}",
+    ),
+    (
+        "quantile",
+        QUANTILE_REGIONS,
+        quantile_row,
+        "const NcQuantileRow kNcQuantileRows[] = {",
+        "// {region, prob, df, ncp, lower quantile, upper quantile}",
+    ),
+    (
+        "power",
+        POWER_REGIONS,
+        power_row,
+        "const PowerRow kPowerRows[] = {",
+        "// {region, w, n, df, alpha, power}",
+    ),
+    (
+        "sample size",
+        SAMPLE_SIZE_REGIONS,
+        sample_size_row,
+        "const SampleSizeRow kSampleSizeRows[] = {",
+        "// {region, w, df, alpha, power, n}",
+    ),
 ]
 
 
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    lines = ['// Generated by tools/reference/make_noncentral_reference.py from mpmath',
-             '// values at 36 digits, each computed by two independent routes (the Poisson',
-             '// mixture and the Bessel-form density) that agree to 1e-22; do not edit.',
-             '// Included by noncentral_test.cpp, read by tools/accuracy.', '']
+    lines = [
+        "// Generated by tools/reference/make_noncentral_reference.py from mpmath",
+        "// values at 36 digits, each computed by two independent routes (the Poisson",
+        "// mixture and the Bessel-form density) that agree to 1e-22; do not edit.",
+        "// Included by noncentral_test.cpp, read by tools/accuracy.",
+        "",
+    ]
     with multiprocessing.Pool(2) as pool:
         pending = []
         for kind, regions, worker, opening, legend in ARRAYS:
-            parts = [(tag, comment, pool.map_async(worker, [(tag, p) for p in points]))
-                     for tag, comment, points in regions]
+            parts = [
+                (tag, comment, pool.map_async(worker, [(tag, p) for p in points]))
+                for tag, comment, points in regions
+            ]
             pending.append((opening, legend, parts))
         for opening, legend, parts in pending:
             lines += [legend, opening]
             for tag, comment, result in parts:
-                lines.append(f'    // {comment}')
+                lines.append(f"    // {comment}")
                 for row, problem in result.get():
                     if problem:
                         print(problem, file=sys.stderr, flush=True)
                     else:
                         lines.append(row)
-                print(f'{tag}: done', flush=True)
-                write_table(output, lines + ['};'])
-            lines += ['};', '']
+                print(f"{tag}: done", flush=True)
+                write_table(output, lines + ["};"])
+            lines += ["};", ""]
     write_table(output, lines[:-1])
-    print(f'Wrote {output}')
+    print(f"Wrote {output}")
 
 
-if __name__ == '__main__':
+if __name__ == "__main__":
     main()

@@ -30,8 +30,8 @@ def logspace(low, high, n):
 
 
 def fmt_err(e):
-    return 'inf' if math.isinf(e) else f'{e:.1e}'
+    return "inf" if math.isinf(e) else f"{e:.1e}"
 
 
 def fmt_args(args):
-    return ', '.join(f'{a:.6g}' for a in args)
+    return ", ".join(f"{a:.6g}" for a in args)

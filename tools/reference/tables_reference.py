@@ -21,9 +21,9 @@ from mpmath import mpf
 from tools.reference import gamma_reference, repository_path
 
 DIGITS = 60  # the working precision of every value below
-TABLE = repository_path('chisquare', 'tests', 'tables', 'tables_reference.txt')
+TABLE = repository_path("chisquare", "tests", "tables", "tables_reference.txt")
 with mpmath.workdps(DIGITS):
-    DBL_MAX = mpf('1.7976931348623157e308')
+    DBL_MAX = mpf("1.7976931348623157e308")
 FISHER_TOLERANCE = Fraction(1, 10**7)  # tables at most (1 + 1e-7) as probable as the observed
 FISHER_LARGEST_TOTAL = 10**6  # beyond, the exact binomial coefficients take too long
 
@@ -46,6 +46,7 @@ def to_mpf(x):
 
 # ---- Tails ------------------------------------------------------------------
 
+
 def test_values(statistic, df):
     """Statistic, d.f., p and ln p for a statistic given as a fraction or an mpf;
     p is 0 below the least normal double, where ln p takes over."""
@@ -55,20 +56,21 @@ def test_values(statistic, df):
     if statistic > DBL_MAX:  # beyond the doubles, as are p and ln p
         return [mpmath.inf, df, mpf(0), -mpmath.inf]
     t = gamma_reference.tails(mpf(df) / 2, statistic / 2)
-    return [statistic, df, t.q if t.q >= mpf('2.2250738585072014e-308') else 0, t.log_q]
+    return [statistic, df, t.q if t.q >= mpf("2.2250738585072014e-308") else 0, t.log_q]
 
 
 # ---- Tables -----------------------------------------------------------------
 
+
 def cells(counts, rows, cols):
     """(O, E, O − E, row, col) for every cell, exact fractions."""
-    O = [Fraction(c) for c in counts]
-    row = [sum(O[i * cols:(i + 1) * cols]) for i in range(rows)]
-    col = [sum(O[j::cols]) for j in range(cols)]
+    obs = [Fraction(c) for c in counts]
+    row = [sum(obs[i * cols : (i + 1) * cols]) for i in range(rows)]
+    col = [sum(obs[j::cols]) for j in range(cols)]
     n = sum(row)
     for i in range(rows):
         for j in range(cols):
-            o = O[i * cols + j]
+            o = obs[i * cols + j]
             e = row[i] * col[j] / n
             yield o, e, o - e, row[i] / n, col[j] / n
 
@@ -100,50 +102,69 @@ def table_lines(rows, cols, counts, steps):
     table = list(cells(counts, rows, cols))
     df = (rows - 1) * (cols - 1)
     x2 = pearson(table)
-    lines = [('pearson_independence', test_values(x2, df))]
+    lines = [("pearson_independence", test_values(x2, df))]
     if rows == 2 and cols == 2:
-        lines.append(('pearson_independence_yates', test_values(pearson(table, True), df)))
-    lines.append(('g_independence', test_values(g_statistic(table), df)))
+        lines.append(("pearson_independence_yates", test_values(pearson(table, True), df)))
+    lines.append(("g_independence", test_values(g_statistic(table), df)))
     n = sum(Fraction(c) for c in counts)
-    lines.append(('cramers_v', [mpmath.sqrt(to_mpf(x2 / (n * (min(rows, cols) - 1))))]))
-    if (rows == 2 and cols == 2 and all(float(c).is_integer() for c in counts) and
-            sum(counts) <= FISHER_LARGEST_TOTAL):
-        lines.append(('fisher_exact_2x2', [fisher(*[int(c) for c in counts])]))
+    lines.append(("cramers_v", [mpmath.sqrt(to_mpf(x2 / (n * (min(rows, cols) - 1))))]))
+    if (
+        rows == 2
+        and cols == 2
+        and all(float(c).is_integer() for c in counts)
+        and sum(counts) <= FISHER_LARGEST_TOTAL
+    ):
+        lines.append(("fisher_exact_2x2", [fisher(*[int(c) for c in counts])]))
     if steps:
-        lines.append(('expected', [to_mpf(e) for _, e, *_ in table]))
-        lines.append(('contributions', [to_mpf(d * d / e) for _, e, d, *_ in table]))
+        lines.append(("expected", [to_mpf(e) for _, e, *_ in table]))
+        lines.append(("contributions", [to_mpf(d * d / e) for _, e, d, *_ in table]))
         if rows == 2 and cols == 2:
-            lines.append(('yates_contributions',
-                          [to_mpf(max(abs(d) - Fraction(1, 2), 0)**2 / e)
-                           for _, e, d, *_ in table]))
-        lines.append(('adjusted_residuals',
-                      [to_mpf(d) / mpmath.sqrt(to_mpf(e * (1 - r) * (1 - c)))
-                       for _, e, d, r, c in table]))
+            lines.append(
+                (
+                    "yates_contributions",
+                    [to_mpf(max(abs(d) - Fraction(1, 2), 0) ** 2 / e) for _, e, d, *_ in table],
+                )
+            )
+        lines.append(
+            (
+                "adjusted_residuals",
+                [to_mpf(d) / mpmath.sqrt(to_mpf(e * (1 - r) * (1 - c))) for _, e, d, r, c in table],
+            )
+        )
     return lines
 
 
 @at_reference_digits
 def fit_lines(observed, shares, steps):
-    O = [Fraction(o) for o in observed]
+    obs = [Fraction(o) for o in observed]
     S = [Fraction(s) for s in shares]
-    n, total_share = sum(O), sum(S)
-    triples = [(o, n * s / total_share, o - n * s / total_share) for o, s in zip(O, S)]
-    df = len(O) - 1
+    n, total_share = sum(obs), sum(S)
+    triples = [(o, n * s / total_share, o - n * s / total_share) for o, s in zip(obs, S)]
+    df = len(obs) - 1
     x2 = pearson(triples)
-    lines = [('pearson_goodness_of_fit', test_values(x2, df)),
-             ('g_goodness_of_fit', test_values(g_statistic(triples), df)),
-             # w of a statistic beyond the doubles is +inf by the contract.
-             ('cohens_w', [mpmath.sqrt(to_mpf(x2 / n)) if to_mpf(x2) < DBL_MAX else mpmath.inf])]
+    lines = [
+        ("pearson_goodness_of_fit", test_values(x2, df)),
+        ("g_goodness_of_fit", test_values(g_statistic(triples), df)),
+        # w of a statistic beyond the doubles is +inf by the contract.
+        ("cohens_w", [mpmath.sqrt(to_mpf(x2 / n)) if to_mpf(x2) < DBL_MAX else mpmath.inf]),
+    ]
     if steps:
-        lines.append(('expected', [to_mpf(e) for _, e, _ in triples]))
-        lines.append(('contributions', [to_mpf(d * d / e) for _, e, d in triples]))
-        lines.append(('adjusted_residuals',
-                      [to_mpf(d) / mpmath.sqrt(to_mpf(e * (1 - s / total_share)))
-                       for (_, e, d), s in zip(triples, S)]))
+        lines.append(("expected", [to_mpf(e) for _, e, _ in triples]))
+        lines.append(("contributions", [to_mpf(d * d / e) for _, e, d in triples]))
+        lines.append(
+            (
+                "adjusted_residuals",
+                [
+                    to_mpf(d) / mpmath.sqrt(to_mpf(e * (1 - s / total_share)))
+                    for (_, e, d), s in zip(triples, S)
+                ],
+            )
+        )
     return lines
 
 
 # ---- Fisher's exact test -----------------------------------------------------
+
 
 @at_reference_digits
 def fisher(a, b, c, d):
@@ -167,6 +188,7 @@ def fisher(a, b, c, d):
     # Route 2: each table's probability from mpmath's log-gamma, over the
     # tables whose probability is above 1e-70 of the observed one's.
     with mpmath.workdps(60 + int(math.log10(total + 1))):
+
         def log_choose(u, v):
             return mpmath.loggamma(u + 1) - mpmath.loggamma(v + 1) - mpmath.loggamma(u - v + 1)
 
@@ -185,35 +207,40 @@ def fisher(a, b, c, d):
                 break
             if lp <= bound:
                 second += mpmath.exp(lp)
-    if abs(first - second) > abs(first) * mpf(10)**-40:
-        raise ValueError(f'Fisher routes disagree for {a} {b} {c} {d}: {first} {second}')
+    if abs(first - second) > abs(first) * mpf(10) ** -40:
+        raise ValueError(f"Fisher routes disagree for {a} {b} {c} {d}: {first} {second}")
     return first
 
 
 # ---- The table ----------------------------------------------------------------
+
 
 def read_cases(path=TABLE):
     """[{region, description, kind, rows, cols, counts, shares, expected}]"""
     cases = []
     with open(path) as f:
         for line in f:
-            line = line.rstrip('\n')
-            if not line or line.startswith('#'):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
                 continue
-            fields = line.split('\t')
+            fields = line.split("\t")
             key = fields[0]
-            if key == 'case':
-                cases.append({'region': fields[1], 'description': fields[2], 'expected': {}})
+            if key == "case":
+                cases.append({"region": fields[1], "description": fields[2], "expected": {}})
                 continue
             case = cases[-1]
-            numbers = lambda text: [float(w) for w in text.split()]
-            if key == 'table':
-                case.update(kind=key, rows=int(fields[1]), cols=int(fields[2]),
-                            counts=numbers(fields[3]))
-            elif key == 'fit':
+
+            def numbers(text):
+                return [float(w) for w in text.split()]
+
+            if key == "table":
+                case.update(
+                    kind=key, rows=int(fields[1]), cols=int(fields[2]), counts=numbers(fields[3])
+                )
+            elif key == "fit":
                 case.update(kind=key, counts=numbers(fields[1]), shares=numbers(fields[2]))
-            elif key == 'fisher':
+            elif key == "fisher":
                 case.update(kind=key, counts=numbers(fields[1]))
             else:
-                case['expected'][key] = numbers(fields[1])
+                case["expected"][key] = numbers(fields[1])
     return cases
