@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes docs/performance.md from the JSON output of kestrune_bench.
 
 Usage: python3 -m bench.performance_report RESULTS.json OUTPUT.md

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Measures the accuracy of the ChiSquare routines against mpmath.
 
 Usage: python3 -m tools.accuracy.accuracy EVALUATOR OUTPUT_DIR

@@ -1,7 +1,6 @@
-#!/usr/bin/python3
 """Writes the reference table of the full-precision family's tests.
 
-Usage: make_central_reference.py [OUTPUT.inc]
+Usage: python3 -m tools.reference.make_central_reference [OUTPUT.inc]
 (default chisquare/tests/central/central_reference.inc)
 
 Each value comes from gamma_reference, which computes it by two independent

@@ -1,7 +1,6 @@
-#!/usr/bin/python3
 """Writes the reference table of chi2_density for the full-precision tests.
 
-Usage: make_density_reference.py [OUTPUT.inc]
+Usage: python3 -m tools.reference.make_density_reference [OUTPUT.inc]
 (default chisquare/tests/central/density_reference.inc)
 
 Each value comes from density_reference, which computes it by two

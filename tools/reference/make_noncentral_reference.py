@@ -1,7 +1,6 @@
-#!/usr/bin/python3
 """Writes the reference table of the noncentral chi-square family.
 
-Usage: make_noncentral_reference.py [OUTPUT.inc]
+Usage: python3 -m tools.reference.make_noncentral_reference [OUTPUT.inc]
 (default chisquare/tests/noncentral/noncentral_reference.inc)
 
 Each value comes from noncentral_reference, which computes it by two

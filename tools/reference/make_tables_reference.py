@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes the reference table of the tests from counts.
 
 Usage: python3 -m tools.reference.make_tables_reference [OUTPUT]
