@@ -30,7 +30,14 @@ from tools.reference import classic_reference as classic
 from tools.reference.evaluator import parse
 from tools.reference.evaluator import run as run_evaluator
 from tools.reference.gamma_reference import quantile, quick_tails
-from tools.reference.report import fmt_args, fmt_err, logspace, relative_error
+from tools.reference.report import (
+    chi2_panels,
+    fmt_args,
+    fmt_err,
+    logspace,
+    plot_error_map,
+    relative_error,
+)
 
 DBL_MIN = 2.2250738585072014e-308
 
@@ -484,57 +491,20 @@ def write_report(rows, path, plot_name, extra):
 
 
 def plot(evaluator, path):
-    import matplotlib
-
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-    import numpy as np
-
-    panels = []
-    dfs = logspace(0.1, 1e6, 41)
-    values = logspace(1e-3, 1e7, 41)
-    panels.append(("whole range", dfs, values, [(v, df) for v in values for df in dfs], "value"))
-    dfs2 = logspace(10, 1e6, 41)
-    zs = [-4 + 8 * i / 40 for i in range(41)]
-    panels.append(
-        (
-            "near the mean",
-            dfs2,
-            zs,
-            [(max(df + z * math.sqrt(2 * df), 0), df) for z in zs for df in dfs2],
-            "z = (value − d.f.) / √(2·d.f.)",
-        )
+    panels = chi2_panels(
+        logspace(0.1, 1e6, 41),
+        logspace(1e-3, 1e7, 41),
+        logspace(10, 1e6, 41),
+        [-4 + 8 * i / 40 for i in range(41)],
     )
 
-    fig, axes = plt.subplots(1, 2, figsize=(13, 5.5), constrained_layout=True)
-    for ax, (title, xs, ys, points, ylabel) in zip(axes, panels):
-        lines = run_evaluator(evaluator, [("prob_chi2", p) for p in points])
-        grid = np.full((len(ys), len(xs)), np.nan)
-        raised_x, raised_y = [], []
-        for k, (line, (v, df)) in enumerate(zip(lines, points)):
-            i, j = divmod(k, len(xs))
-            if v <= 0:  # below the range of values
-                continue
-            kind, payload, _ = parse(line)
-            if kind == "raise":
-                raised_x.append(xs[j])
-                raised_y.append(ys[i])
-                continue
-            want = gamma_q(mpf(df) / 2, mpf(v) / 2)
-            err = relative_error(payload[0], want, DBL_MIN)
-            grid[i, j] = math.log10(max(err, 1e-17))
-        mesh = ax.pcolormesh(xs, ys, grid, shading="nearest", cmap="viridis", vmin=-17, vmax=0)
-        ax.scatter(raised_x, raised_y, marker="x", color="black", s=14, label="raises")
-        ax.set_xscale("log")
-        if ylabel == "value":
-            ax.set_yscale("log")
-        ax.set_xlabel("degrees of freedom")
-        ax.set_ylabel(ylabel)
-        ax.set_title(f"prob_chi2, {title}")
-        if raised_x:
-            ax.legend(loc="upper left")
-    fig.colorbar(mesh, ax=axes, label="log10 relative error")
-    fig.savefig(path, dpi=90)
+    def error_of(got, value, df):
+        return relative_error(got, gamma_q(mpf(df) / 2, mpf(value) / 2), DBL_MIN)
+
+    def run(calls):
+        return run_evaluator(evaluator, calls)
+
+    plot_error_map(path, "prob_chi2", panels, run, error_of, skip_zero_values=True)
 
 
 def main():

@@ -14,7 +14,7 @@ import mpmath
 from mpmath import mpf
 
 from tools.reference import density_reference, gamma_reference
-from tools.reference.report import logspace
+from tools.reference.report import chi2_panels, logspace, plot_error_map
 
 TAIL_FLOOR = 1e-300  # the goal is relative where the true tail is at least this
 DBL_MIN = 2.2250738585072014e-308
@@ -267,44 +267,14 @@ def write_section(rows, plot_name, fmt_err, fmt_args, median):
 
 
 def plot(run_evaluator, parse, relative_error, path):
-    import matplotlib
+    panels = chi2_panels(
+        logspace(1e-3, 1e8, 45),
+        logspace(1e-3, 1e9, 45),
+        logspace(10, 1e15, 45),
+        [-4 + 8 * i / 40 for i in range(41)],
+    )
 
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-    import numpy as np
+    def error_of(got, value, df):
+        return relative_error(got, _tails(mpf(df) / 2, mpf(value) / 2).q, TAIL_FLOOR)
 
-    dfs = logspace(1e-3, 1e8, 45)
-    values = logspace(1e-3, 1e9, 45)
-    dfs2 = logspace(10, 1e15, 45)
-    zs = [-4 + 8 * i / 40 for i in range(41)]
-    panels = [
-        ("whole range", dfs, values, [(v, df) for v in values for df in dfs], "value"),
-        (
-            "near the mean",
-            dfs2,
-            zs,
-            [(max(df + z * math.sqrt(2 * df), 0), df) for z in zs for df in dfs2],
-            "z = (value − d.f.) / √(2·d.f.)",
-        ),
-    ]
-    fig, axes = plt.subplots(1, 2, figsize=(13, 5.5), constrained_layout=True)
-    for ax, (title, xs, ys, points, ylabel) in zip(axes, panels):
-        lines = run_evaluator([("chi2_upper", p) for p in points])
-        grid = np.full((len(ys), len(xs)), np.nan)
-        for k, (line, (v, df)) in enumerate(zip(lines, points)):
-            i, j = divmod(k, len(xs))
-            kind, payload, _ = parse(line)
-            if kind != "values":
-                continue
-            want = _tails(mpf(df) / 2, mpf(v) / 2).q
-            err = relative_error(payload[0], want, TAIL_FLOOR)
-            grid[i, j] = math.log10(max(err, 1e-17))
-        mesh = ax.pcolormesh(xs, ys, grid, shading="nearest", cmap="viridis", vmin=-17, vmax=0)
-        ax.set_xscale("log")
-        if ylabel == "value":
-            ax.set_yscale("log")
-        ax.set_xlabel("degrees of freedom")
-        ax.set_ylabel(ylabel)
-        ax.set_title(f"chi2_upper, {title}")
-    fig.colorbar(mesh, ax=axes, label="log10 relative error")
-    fig.savefig(path, dpi=90)
+    plot_error_map(path, "chi2_upper", panels, run_evaluator, error_of)
