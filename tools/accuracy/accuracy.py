@@ -23,11 +23,12 @@ import os
 import statistics
 import sys
 
+import mpmath
 from mpmath import mpf
 
 from tools.accuracy import central_accuracy, noncentral_accuracy, tables_accuracy
 from tools.reference import classic_reference as classic
-from tools.reference.evaluator import parse
+from tools.reference.evaluator import by_region, parse
 from tools.reference.evaluator import run as run_evaluator
 from tools.reference.gamma_reference import quantile, quick_tails
 from tools.reference.report import (
@@ -42,12 +43,14 @@ from tools.reference.report import (
 DBL_MIN = 2.2250738585072014e-308
 
 
+# The tails as their logarithms give them, also below the doubles, where a
+# result of 0 then shows its (vanishing) error rather than none.
 def gamma_p(a, x):
-    return quick_tails(a, x).p
+    return mpmath.exp(quick_tails(a, x).log_p)
 
 
 def gamma_q(a, x):
-    return quick_tails(a, x).q
+    return mpmath.exp(quick_tails(a, x).log_q)
 
 
 def chi2_quantile(p, df):
@@ -369,10 +372,11 @@ REGIONS = [
 
 
 def measure(evaluator, regions):
-    calls = [(name, args) for name, _, points, _ in regions for args in points]
-    lines = iter(run_evaluator(evaluator, calls))
+    def run(calls):
+        return run_evaluator(evaluator, calls)
+
     rows = []
-    for name, region, points, note in regions:
+    for (name, region, points, note), results in by_region(run, regions):
         reference, floor = ROUTINES[name]
         row = {
             "routine": name,
@@ -385,8 +389,7 @@ def measure(evaluator, regions):
             "worst": None,
             "available": True,
         }
-        for args in points:
-            kind, payload, fault = parse(next(lines))
+        for args, (kind, payload, fault) in results:
             if kind == "bad":
                 row["available"] = False
                 continue
@@ -517,7 +520,7 @@ def main():
     def evaluate(calls):
         return run_evaluator(evaluator, calls)
 
-    family_rows = family.measure(evaluate, parse, relative_error)
+    family_rows = family.measure(evaluate, relative_error)
     family_plot = "chi2_upper_error.png"
     extra = family.write_section(family_rows, family_plot, fmt_err, fmt_args, statistics.median)
     extra += noncentral_accuracy.write_section(

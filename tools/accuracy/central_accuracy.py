@@ -14,6 +14,7 @@ import mpmath
 from mpmath import mpf
 
 from tools.reference import density_reference, gamma_reference
+from tools.reference.evaluator import by_region
 from tools.reference.report import chi2_panels, logspace, plot_error_map
 
 TAIL_FLOOR = 1e-300  # the goal is relative where the true tail is at least this
@@ -179,12 +180,10 @@ REGIONS = [
 ]
 
 
-def measure(run_evaluator, parse, relative_error):
+def measure(run_evaluator, relative_error):
     """Rows of {routine, region, points, errors, worst, goal} for REGIONS."""
-    calls = [(name, args) for name, _, points, _ in REGIONS for args in points]
-    lines = iter(run_evaluator(calls))
     rows = []
-    for name, region, points, note in REGIONS:
+    for (name, region, points, note), results in by_region(run_evaluator, REGIONS):
         reference, floor, goal = ROUTINES[name]
         row = {
             "routine": name,
@@ -198,8 +197,7 @@ def measure(run_evaluator, parse, relative_error):
             "units": 0.0,
             "relative": 0.0,
         }
-        for args in points:
-            kind, payload, _ = parse(next(lines))
+        for args, (kind, payload, _) in results:
             if kind != "values":
                 row["available"] = False
                 continue

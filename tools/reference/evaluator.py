@@ -41,3 +41,13 @@ def values(evaluator, calls):
             raise ValueError(f"the evaluator does not know {payload}")
         out.append(payload if kind == "values" else None)
     return out
+
+
+def by_region(run_calls, regions):
+    """Evaluates every point of (routine, region, points, note) regions in one
+    run (run_calls(calls) gives the evaluator's lines) and yields each region
+    with its [(args, parsed line)]."""
+    calls = [(name, args) for name, _, points, _ in regions for args in points]
+    lines = iter(run_calls(calls))
+    for region in regions:
+        yield region, [(args, parse(next(lines))) for args in region[2]]
