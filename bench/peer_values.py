@@ -37,8 +37,9 @@ def grid_points(values_path, evaluator_path):
 
 
 def relative_error(got, want):
-    """The reports' relative error: its denominator at least 1e-300."""
-    return _relative_error(got, want, 1e-300)
+    """The reports' relative error: its denominator at least 1e-300, every
+    digit of the reference kept (Fisher's p carries 80)."""
+    return _relative_error(got, want, 1e-300, digits=100)
 
 
 def tally(found, key, want, sides):

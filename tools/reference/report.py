@@ -8,10 +8,11 @@ import mpmath
 from mpmath import mpf
 
 
-def relative_error(got, want, floor=0.0):
+def relative_error(got, want, floor=0.0, digits=40):
     """|got − want| / max(|want|, floor) for a double got and a reference want
-    (a double or an mpf): 0 where they are equal (infinities and NaN alike),
-    infinite where one of them is NaN or infinite and the other is not."""
+    (a double or an mpf), the reference taken to the given digits: 0 where
+    they are equal (infinities and NaN alike), infinite where one of them is
+    NaN or infinite and the other is not."""
     got_nan, want_nan = math.isnan(got), mpmath.isnan(want)
     if got_nan or want_nan:
         return 0.0 if got_nan and want_nan else math.inf
@@ -19,7 +20,7 @@ def relative_error(got, want, floor=0.0):
         return 0.0
     if math.isinf(got) or mpmath.isinf(want):
         return math.inf
-    with mpmath.workdps(40):
+    with mpmath.workdps(digits):
         want = mpf(want)
         return float(abs(mpf(got) - want) / max(abs(want), mpf(floor)))
 
