@@ -3,62 +3,38 @@ Boost.Math, beside R's standalone library and, in node, the page's module
 beside stdlib-js, each pair on the same grid: time per call and the largest
 relative error of each side against mpmath. Used by performance_report.py.
 
-The values come from central_values (one line per grid point:
-"routine grid arg1 arg2 ours peer", hexadecimal floats or "raise") and from
-the node benchmark (the same with decimal floats); the references from
-tools/reference/gamma_reference.py (second route, 60 digits).
+The values come from peer_values.grid_points (the peer's value on each grid
+point beside ours from the evaluator) and from the node benchmark (one line
+a point: "routine grid value df ours peer", decimal floats); the grids'
+descriptions from the benchmarks' labels; the references from
+tools.reference.gamma_reference (second route, 60 digits).
 """
 
 import functools
-import math
-import os
-import sys
 
 from mpmath import mpf
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
-                                'reference'))
-import gamma_reference  # noqa: E402
+from bench.peer_values import number, tally
+from tools.reference import gamma_reference
 
 TIME_SHARE = 0.5  # the goal: at most half of Boost's time
-# The chi-square grids shared with R and, in node, with stdlib-js.
-PEER_GRIDS = {
-    'df_1_to_100': 'd.f. 1 to 100, value 0.01 to 5 times the d.f.',
-    'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, value within 4 standard deviations of the d.f.',
-    'random_df_1_to_100': '100 random points: whole d.f. 1 to 100, value uniform in 0.01 to 5 '
-                          'times the d.f.',
-    'random_df_1e3_to_1e9': '100 random points: d.f. 10^(3 + 6U), value uniform within 4 '
-                            'standard deviations of the d.f.',
-}
-PEER_QUANTILE_GRIDS = {
-    'df_1_to_100': 'd.f. 1 to 100, upper-tail probability 1e-10 to 0.999',
-    'df_1e3_to_1e9': 'd.f. 1e3 to 1e9, upper-tail probability 0.001 to 0.999',
-    'random_df_1_to_100': '30 random points: whole d.f. 1 to 100, probability 10^(-10U)',
-    'random_df_1e3_to_1e9': '30 random points: d.f. 10^(3 + 6U), probability uniform between '
-                            'the tails at 4 standard deviations',
-}
 # (routine, our benchmark, R's benchmark, R's call, the goal: at most this share of R's time)
 R_PAIRS = [
-    ('chi2_upper', 'BM_chi2_upper', 'BM_r_pchisq', 'pchisq(value, df, 0, 0)', 0.8),
-    ('gamma_q', 'BM_gamma_q', 'BM_r_pgamma', 'pgamma(x, a, 1, 0, 0)', 1.0),
-    ('chi2_upper_quantile', 'BM_chi2_upper_quantile', 'BM_r_qchisq', 'qchisq(p, df, 0, 0)',
-     0.5),
+    ("chi2_upper", "BM_chi2_upper", "BM_r_pchisq", "pchisq(value, df, 0, 0)", 0.8),
+    ("gamma_q", "BM_gamma_q", "BM_r_pgamma", "pgamma(x, a, 1, 0, 0)", 1.0),
+    ("chi2_upper_quantile", "BM_chi2_upper_quantile", "BM_r_qchisq", "qchisq(p, df, 0, 0)", 0.5),
 ]
 NODE_SHARE = 1.0  # the page's module at most stdlib-js's time
-GRIDS = {
-    'ordinary': 'shape a 0.1 to 500 (d.f. 0.2 to 1000), x from 0.01a to 5a',
-    'large_df': 'shape a 1e3 to 1e14 (d.f. 2e3 to 2e14), x within 4√a of a',
-}
-QUANTILE_GRIDS = {
-    'ordinary': 'd.f. 0.5 to 100, upper-tail probability 1e-10 to 0.999',
-    'large_df': 'd.f. 1e3 to 1e15, upper-tail probability 0.001 to 0.999',
-}
 # (routine, our benchmark, Boost's benchmark, Boost's call)
 PAIRS = [
-    ('gamma_q', 'BM_gamma_q', 'BM_boost_gamma_q', 'gamma_q(a, x)'),
-    ('gamma_p', 'BM_gamma_p', 'BM_boost_gamma_p', 'gamma_p(a, x)'),
-    ('chi2_upper_quantile', 'BM_chi2_upper_quantile', 'BM_boost_chi_squared_complement_quantile',
-     'quantile(complement(chi_squared(df), p))'),
+    ("gamma_q", "BM_gamma_q", "BM_boost_gamma_q", "gamma_q(a, x)"),
+    ("gamma_p", "BM_gamma_p", "BM_boost_gamma_p", "gamma_p(a, x)"),
+    (
+        "chi2_upper_quantile",
+        "BM_chi2_upper_quantile",
+        "BM_boost_chi_squared_complement_quantile",
+        "quantile(complement(chi_squared(df), p))",
+    ),
 ]
 
 
@@ -76,120 +52,143 @@ def upper_quantile(prob, df):
 
 
 def reference(routine, first, second):
-    if routine in ('chi2_upper', 'chi2_upper_node'):
+    if routine in ("chi2_upper", "chi2_upper_node"):
         return tails(second / 2, first / 2).q
-    if routine == 'gamma_q':
+    if routine == "gamma_q":
         return tails(first, second).q
-    if routine == 'gamma_p':
+    if routine == "gamma_p":
         return tails(first, second).p
     return upper_quantile(first, second)
 
 
-def number(text):
-    return float.fromhex(text) if 'x' in text else float(text)
-
-
-def relative_error(got, want):
-    if math.isnan(got):
-        return math.inf
-    return float(abs(mpf(got) - want) / max(abs(want), mpf(1e-300)))
-
-
-def accuracy(*values_paths):
-    """{(routine, grid): (largest error ours, largest error peer, raised by the peer, points)}"""
+def accuracy(points, node_values=None):
+    """{(routine, grid): (largest error ours, largest error peer, raised by the peer, points)}
+    from grid_points' points (one peer each) and the node benchmark's values."""
     found = {}
-    for path in values_paths:
-        with open(path) as f:
+
+    def add(routine, grid, first, second, ours, peer):
+        tally(found, (routine, grid), reference(routine, first, second), (ours, peer))
+
+    for routine, grid, args, ours, peers in points:
+        if routine != "nc_chi2_upper":
+            add(routine, grid, *args, ours, peers[0])
+    if node_values:
+        with open(node_values) as f:
             for line in f:
-                routine, grid, first, second, ours, peer = line.split()
-                want = reference(routine, number(first), number(second))
-                entry = found.setdefault((routine, grid), [0.0, 0.0, 0, 0])
-                entry[3] += 1
-                entry[0] = max(entry[0], relative_error(number(ours), want))
-                if peer == 'raise':
-                    entry[2] += 1
-                else:
-                    entry[1] = max(entry[1], relative_error(number(peer), want))
+                routine, grid, *fields = line.split()
+                add(routine, grid, *[number(v) for v in fields])
     return found
 
 
+def grids_of(per_call, benchmark):
+    """The grids on which a benchmark ran, in the order they ran: {grid: label}."""
+    prefix = benchmark + "/"
+    return {
+        name[len(prefix) :]: label
+        for name, (_, label) in per_call.items()
+        if name.startswith(prefix)
+    }
+
+
 def section(per_call, errors):
-    out = ['## The full-precision family beside Boost.Math\n',
-           'Each routine of `central.hpp` and its Boost.Math counterpart (default policy, '
-           'which carries double work in long double) over the same grid, timed in the same '
-           'run; points where Boost raises are left out of both timings. The errors are the '
-           'largest relative errors of each side on that grid against mpmath at 60 digits '
-           '(denominator at least 1e-300). Goal: at most half of Boost\'s time.\n',
-           '| Routine | Grid | Ours | Boost.Math | Ours / Boost | Goal | Largest error, ours | '
-           'Largest error, Boost | Boost raised |',
-           '|---|---|---:|---:|---:|---|---:|---:|---:|']
+    out = [
+        "## The full-precision family beside Boost.Math\n",
+        "Each routine of `central.hpp` and its Boost.Math counterpart (default policy, "
+        "which carries double work in long double) over the same grid, timed in the same "
+        "run; points where Boost raises are left out of both timings. The errors are the "
+        "largest relative errors of each side on that grid against mpmath at 60 digits "
+        "(denominator at least 1e-300). Goal: at most half of Boost's time.\n",
+        "| Routine | Grid | Ours | Boost.Math | Ours / Boost | Goal | Largest error, ours | "
+        "Largest error, Boost | Boost raised |",
+        "|---|---|---:|---:|---:|---|---:|---:|---:|",
+    ]
     for routine, ours, theirs, call in PAIRS:
-        grids = QUANTILE_GRIDS if routine == 'chi2_upper_quantile' else GRIDS
-        for grid, description in grids.items():
-            a, b = per_call.get(f'{ours}/{grid}'), per_call.get(f'{theirs}/{grid}')
+        for grid, description in grids_of(per_call, theirs).items():
+            a, b = time(per_call, f"{ours}/{grid}"), time(per_call, f"{theirs}/{grid}")
             if a is None or b is None:
                 continue
             ratio = a / b
-            met = 'met' if ratio <= TIME_SHARE else '**not met**'
+            met = "met" if ratio <= TIME_SHARE else "**not met**"
             err = errors.get((routine, grid))
-            acc = (f'{err[0]:.1e} | {err[1]:.1e} | {err[2]} of {err[3]}' if err else '| |')
-            out.append(f'| `{routine}` vs `{call}` | {description} | {a:.1f} ns | {b:.1f} ns | '
-                       f'{ratio:.3f} | {met} | {acc} |')
-    out.append('')
+            acc = f"{err[0]:.1e} | {err[1]:.1e} | {err[2]} of {err[3]}" if err else "| |"
+            out.append(
+                f"| `{routine}` vs `{call}` | {description} | {a:.1f} ns | {b:.1f} ns | "
+                f"{ratio:.3f} | {met} | {acc} |"
+            )
+    out.append("")
     return out
 
 
+def time(per_call, benchmark):
+    """The benchmark's time per call in ns, or None where it did not run."""
+    return per_call[benchmark][0] if benchmark in per_call else None
+
+
 def ratio_row(first, *cells):
-    return '| ' + ' | '.join([first, *cells]) + ' |'
+    return "| " + " | ".join([first, *cells]) + " |"
 
 
 def peer_sections(per_call, errors, node):
     """R beside the family natively, and stdlib-js beside the page's module in node."""
-    out = ['## The full-precision family beside R\n',
-           'Each routine beside its counterpart in R\'s standalone math library (`libRmath` '
-           'of Debian\'s r-mathlib, linked statically), on the same chi-square grids in the '
-           'same run; `gamma_q` runs on the grid\'s points as (d.f./2, value/2). The errors '
-           'are the largest relative errors of each side on the grid against mpmath '
-           '(denominator at least 1e-300).\n',
-           '| Routine | R | Grid | Ours | R | Ours / R | Goal | Largest error, ours | '
-           'Largest error, R |',
-           '|---|---|---|---:|---:|---:|---|---:|---:|']
+    out = [
+        "## The full-precision family beside R\n",
+        "Each routine beside its counterpart in R's standalone math library (`libRmath` "
+        "of Debian's r-mathlib, linked statically), on the same chi-square grids in the "
+        "same run; `gamma_q` runs on the grid's points as (d.f./2, value/2). The errors "
+        "are the largest relative errors of each side on the grid against mpmath "
+        "(denominator at least 1e-300).\n",
+        "| Routine | R | Grid | Ours | R | Ours / R | Goal | Largest error, ours | "
+        "Largest error, R |",
+        "|---|---|---|---:|---:|---:|---|---:|---:|",
+    ]
     for routine, ours, theirs, call, share in R_PAIRS:
-        grids = PEER_QUANTILE_GRIDS if routine == 'chi2_upper_quantile' else PEER_GRIDS
-        for grid, description in grids.items():
-            a, b = per_call.get(f'{ours}/{grid}'), per_call.get(f'{theirs}/{grid}')
+        for grid, description in grids_of(per_call, theirs).items():
+            a, b = time(per_call, f"{ours}/{grid}"), time(per_call, f"{theirs}/{grid}")
             if a is None or b is None:
                 continue
-            met = f'at most {share:g}: ' + ('met' if a / b <= share else '**not met**')
+            met = f"at most {share:g}: " + ("met" if a / b <= share else "**not met**")
             err = errors.get((routine, grid))
-            acc = [f'{err[0]:.1e}', f'{err[1]:.1e}'] if err else ['', '']
-            out.append(ratio_row(f'`{routine}`', f'`{call}`', description, f'{a:.1f} ns',
-                                 f'{b:.1f} ns', f'{a / b:.3f}', met, *acc))
-    out.append('')
+            acc = [f"{err[0]:.1e}", f"{err[1]:.1e}"] if err else ["", ""]
+            out.append(
+                ratio_row(
+                    f"`{routine}`",
+                    f"`{call}`",
+                    description,
+                    f"{a:.1f} ns",
+                    f"{b:.1f} ns",
+                    f"{a / b:.3f}",
+                    met,
+                    *acc,
+                )
+            )
+    out.append("")
     if node:
-        out += ['## The page\'s module beside stdlib-js, in node\n',
-                'The page\'s sources built for node with the page\'s own options and '
-                f'optimisation (preset wasm-bench), in node {node["node"]} with its '
-                'optimising compiler from the start (`--no-liftoff`, the code a warm page runs): '
-                '`kestrune_chi2_upper` called on the module as exported, beside '
-                '`@stdlib/math-base-special-gammainc` as `gammainc(value/2, df/2, true, true)`, '
-                'the upper regularized tail, on the chi-square grids above. Each repetition '
-                'times both over the whole grid in turn; times are wall-clock per call '
-                f'(process.hrtime), medians of {node["benchmarks"][0]["repetitions"]} '
-                'repetitions.\n',
-                '| Grid | Page\'s module | stdlib-js | Module / stdlib-js | Goal | '
-                'Largest error, module | Largest error, stdlib-js |',
-                '|---|---:|---:|---:|---|---:|---:|']
-        times = {b['name']: b['per_call_ns'] for b in node['benchmarks']}
-        for grid, description in PEER_GRIDS.items():
-            a = times.get(f'BM_wasm_chi2_upper/{grid}')
-            b = times.get(f'BM_stdlib_gammainc/{grid}')
+        out += [
+            "## The page's module beside stdlib-js, in node\n",
+            "The page's sources built for node with the page's own options and "
+            f'optimisation (preset wasm-bench), in node {node["node"]} with its '
+            "optimising compiler from the start (`--no-liftoff`, the code a warm page runs): "
+            "`kestrune_chi2_upper` called on the module as exported, beside "
+            "`@stdlib/math-base-special-gammainc` as `gammainc(value/2, df/2, true, true)`, "
+            "the upper regularized tail, on the chi-square grids above. Each repetition "
+            "times both over the whole grid in turn; times are wall-clock per call "
+            f'(process.hrtime), medians of {node["benchmarks"][0]["repetitions"]} '
+            "repetitions.\n",
+            "| Grid | Page's module | stdlib-js | Module / stdlib-js | Goal | "
+            "Largest error, module | Largest error, stdlib-js |",
+            "|---|---:|---:|---:|---|---:|---:|",
+        ]
+        times = {b["name"]: b["per_call_ns"] for b in node["benchmarks"]}
+        for grid, description in grids_of(per_call, "BM_chi2_upper").items():
+            a = times.get(f"BM_wasm_chi2_upper/{grid}")
+            b = times.get(f"BM_stdlib_gammainc/{grid}")
             if a is None or b is None:
                 continue
-            met = f'at most {NODE_SHARE:g}: ' + ('met' if a / b <= NODE_SHARE else '**not met**')
-            err = errors.get(('chi2_upper_node', grid))
-            acc = [f'{err[0]:.1e}', f'{err[1]:.1e}'] if err else ['', '']
-            out.append(ratio_row(description, f'{a:.1f} ns', f'{b:.1f} ns', f'{a / b:.3f}', met,
-                                 *acc))
-        out.append('')
+            met = f"at most {NODE_SHARE:g}: " + ("met" if a / b <= NODE_SHARE else "**not met**")
+            err = errors.get(("chi2_upper_node", grid))
+            acc = [f"{err[0]:.1e}", f"{err[1]:.1e}"] if err else ["", ""]
+            out.append(
+                ratio_row(description, f"{a:.1f} ns", f"{b:.1f} ns", f"{a / b:.3f}", met, *acc)
+            )
+        out.append("")
     return out

@@ -1,54 +1,31 @@
 // The chi-square tail probability and percentage point against Boost.Math.
-#include <benchmark/benchmark.h>
-
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 
 #include "chisquare/chisquare.hpp"
-#include "grids.hpp"
+#include "grid_timing.hpp"
 
 namespace {
 
-void BM_prob_chi2(benchmark::State& state) {
-    const auto grid = ChiSquareGrid();
-    for (auto _ : state) {
-        for (const ChiSquarePoint& p : grid)
-            benchmark::DoNotOptimize(ChiSquare::prob_chi2(p.value, p.df));
-    }
-    CountCalls(state, grid.size());
-}
-BENCHMARK(BM_prob_chi2);
+using grids::ChiSquarePoint;
+using grids::QuantilePoint;
 
-void BM_boost_gamma_q(benchmark::State& state) {
-    const auto grid = ChiSquareGrid();
-    for (auto _ : state) {
-        for (const ChiSquarePoint& p : grid)
-            benchmark::DoNotOptimize(boost::math::gamma_q(p.df * 0.5, p.value * 0.5));
-    }
-    CountCalls(state, grid.size());
+void RegisterClassicGamma() {
+    const auto tails = grids::ClassicTailGrid();
+    RegisterGrid("BM_prob_chi2", tails,
+                 [](const ChiSquarePoint& p) { return ChiSquare::prob_chi2(p.value, p.df); });
+    RegisterGrid("BM_boost_gamma_q", tails, [](const ChiSquarePoint& p) {
+        return boost::math::gamma_q(p.df * 0.5, p.value * 0.5);
+    });
+    const auto quantiles = grids::ClassicQuantileGrid();
+    RegisterGrid("BM_point_chi2", quantiles,
+                 [](const QuantilePoint& p) { return ChiSquare::point_chi2(p.prob, p.df); });
+    RegisterGrid("BM_boost_chi_squared_quantile", quantiles, [](const QuantilePoint& p) {
+        return boost::math::quantile(boost::math::chi_squared_distribution<double>(p.df), p.prob);
+    });
 }
-BENCHMARK(BM_boost_gamma_q);
 
-void BM_point_chi2(benchmark::State& state) {
-    const auto grid = QuantileGrid();
-    for (auto _ : state) {
-        for (const QuantilePoint& p : grid)
-            benchmark::DoNotOptimize(ChiSquare::point_chi2(p.prob, p.df));
-    }
-    CountCalls(state, grid.size());
-}
-BENCHMARK(BM_point_chi2);
-
-void BM_boost_chi_squared_quantile(benchmark::State& state) {
-    const auto grid = QuantileGrid();
-    for (auto _ : state) {
-        for (const QuantilePoint& p : grid) {
-            const boost::math::chi_squared_distribution<double> dist(p.df);
-            benchmark::DoNotOptimize(boost::math::quantile(dist, p.prob));
-        }
-    }
-    CountCalls(state, grid.size());
-}
-BENCHMARK(BM_boost_chi_squared_quantile);
+// Registered before benchmark_main parses the command line.
+const bool kRegistered = (RegisterClassicGamma(), true);
 
 }  // namespace

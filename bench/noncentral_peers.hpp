@@ -9,14 +9,14 @@
 #define MATHLIB_STANDALONE
 #include <Rmath.h>
 
-#include "noncentral_grids.hpp"
+#include "grids.hpp"
 
-inline double BoostNcUpper(const noncentral_grids::Point& p) {
+inline double BoostNcUpper(const grids::NoncentralPoint& p) {
     return boost::math::cdf(boost::math::complement(
         boost::math::non_central_chi_squared_distribution<double>(p.df, p.ncp), p.x));
 }
 
-inline double RNcUpper(const noncentral_grids::Point& p) {
+inline double RNcUpper(const grids::NoncentralPoint& p) {
     return pnchisq(p.x, p.df, p.ncp, /*lower_tail=*/0, /*log_p=*/0);
 }
 

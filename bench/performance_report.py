@@ -1,130 +1,130 @@
-#!/usr/bin/python3
 """Writes docs/performance.md from the JSON output of kestrune_bench.
 
-Usage: performance_report.py RESULTS.json OUTPUT.md [--values VALUES.txt]
-           [--node NODE.json NODE_VALUES.txt] [--noncentral NC_VALUES.txt]
-           [--table-tests TT_VALUES.txt]
+Usage: python3 -m bench.performance_report RESULTS.json OUTPUT.md
+           [--values PEER_VALUES.txt --evaluator CHISQUARE_EVAL]
+           [--node NODE.json NODE_VALUES.txt]
 
 Takes the median over the repetitions of each benchmark's time per call and
 sets each routine beside its peer on the same grid, timed in the same run:
 the classic routines beside Boost.Math, the full-precision family beside
-Boost.Math and R's, the tests from counts beside the plain formulas. With
-VALUES.txt (the output of central_values) the full-precision sections
-also give both sides' accuracy on their grids (central_report.py).
-NODE.json and NODE_VALUES.txt, from bench/node/gamma_bench.mjs, add the
-page's module beside stdlib-js in node. NC_VALUES.txt (the output of
-noncentral_values) gives the noncentral section every side's accuracy
-(noncentral_report.py), TT_VALUES.txt (tables_values) the tests from
-counts theirs (tables_report.py).
+Boost.Math and R's, the noncentral tail beside both, the tests from counts
+beside the plain formulas. What each grid holds comes from the benchmarks'
+labels (bench/grids.hpp). With PEER_VALUES.txt (the output of peer_values)
+and the evaluator (tools/accuracy/chisquare_eval) the sections also give
+both sides' accuracy on their grids (central_report.py, noncentral_report.py,
+tables_report.py). NODE.json and NODE_VALUES.txt, from
+bench/node/gamma_bench.mjs, add the page's module beside stdlib-js in node.
+Run it from the repository's top folder with Debian's /usr/bin/python3.
 """
 
 import argparse
 import json
 import platform
 
-import central_report
-import noncentral_report
-import tables_report
+from bench import central_report, noncentral_report, tables_report
+from bench.central_report import time
+from bench.peer_values import grid_points
 
-# (our benchmark, Boost's benchmark or None, Boost's call, what the grid holds)
+# (our benchmark, Boost's benchmark or None, Boost's call)
 PAIRS = [
-    ('BM_prob_chi2', 'BM_boost_gamma_q', 'gamma_q(df/2, value/2)',
-     '72 points: d.f. 1 to 500, value 0.01 to 5 times the d.f.'),
-    ('BM_ProbabilityText', None, '',
-     '16 pairs of field texts, typical values and a few invalid ones'),
-    ('BM_point_chi2', 'BM_boost_chi_squared_quantile', 'quantile(chi_squared(df), p)',
-     '63 points: d.f. 0.5 to 100, probability 0.001 to 0.999'),
-    ('BM_BetaInc', 'BM_boost_ibeta', 'ibeta(a, b, x)',
-     '84 points: a 0.5 to 50, b 0.5 to 20, x 0.05 to 0.95'),
-    ('BM_BetaRatioInverse', 'BM_boost_ibeta_inv', 'ibeta_inv(p, q, alpha)',
-     '45 points: p and q 0.5 to 10, probability 0.05 to 0.95'),
+    ("BM_prob_chi2", "BM_boost_gamma_q", "gamma_q(df/2, value/2)"),
+    ("BM_ProbabilityText", None, ""),
+    ("BM_point_chi2", "BM_boost_chi_squared_quantile", "quantile(chi_squared(df), p)"),
+    ("BM_BetaInc", "BM_boost_ibeta", "ibeta(a, b, x)"),
+    ("BM_BetaRatioInverse", "BM_boost_ibeta_inv", "ibeta_inv(p, q, alpha)"),
 ]
 GAMMA_Q_SHARE = 0.2  # prob_chi2 at most a fifth of gamma_q's time
 
 
 def cpu_model():
     try:
-        with open('/proc/cpuinfo') as f:
+        with open("/proc/cpuinfo") as f:
             for line in f:
-                if line.startswith('model name'):
-                    return line.split(':', 1)[1].strip()
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
     except OSError:
         pass
-    return platform.processor() or 'unknown'
+    return platform.processor() or "unknown"
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument('results')
-    parser.add_argument('output')
-    parser.add_argument('--values')
-    parser.add_argument('--node', nargs=2, metavar=('NODE_JSON', 'NODE_VALUES'))
-    parser.add_argument('--noncentral')
-    parser.add_argument('--table-tests')
+    parser.add_argument("results")
+    parser.add_argument("output")
+    parser.add_argument("--values")
+    parser.add_argument("--evaluator")
+    parser.add_argument("--node", nargs=2, metavar=("NODE_JSON", "NODE_VALUES"))
     args = parser.parse_args()
-    results, output, values, nc_values = args.results, args.output, args.values, args.noncentral
+    results, output, values = args.results, args.output, args.values
     node_results, node_values = args.node or (None, None)
     with open(results) as f:
         data = json.load(f)
-    per_call = {}  # run name -> median time per call in ns
-    repetitions = max(b.get('repetitions', 1) for b in data['benchmarks'])
-    for b in data['benchmarks']:
-        if b.get('aggregate_name') == 'median':
-            per_call[b['run_name']] = b['per_call'] * 1e9
-        elif b.get('run_type') == 'iteration' and b['run_name'] not in per_call:
-            per_call[b['run_name']] = b['per_call'] * 1e9
+    per_call = {}  # run name -> (median time per call in ns, the grid's label)
+    repetitions = max(b.get("repetitions", 1) for b in data["benchmarks"])
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median" or (
+            b.get("run_type") == "iteration" and b["run_name"] not in per_call
+        ):
+            per_call[b["run_name"]] = (b["per_call"] * 1e9, b.get("label", ""))
 
-    ctx = data['context']
-    out = ['# Performance\n',
-           'Generated by `scripts/bench` (do not edit by hand). Each routine runs over a '
-           'fixed grid of arguments beside a peer on the same grid, timed in the same run: '
-           'Boost.Math, R\'s standalone math library (libRmath), the plain formulas for the '
-           'tests from counts and, in node, stdlib-js. The native times come from Google '
-           'Benchmark: CPU time per call, '
-           f'the median of {repetitions} repetitions; the node section says how it measures. '
-           'In the first table, Boost.Math works to full double precision with its default '
-           'policy, while the classic routines stop at their own tolerances (3e-7 for the '
-           'series and continued fractions) and so do far less work per call. Each side '
-           'raises on some arguments that the other accepts (our incomplete gamma from about '
-           '780 degrees of freedom near the mean, our incomplete beta for large a and b near '
-           'the mean), so the grids hold only arguments that both accept.\n',
-           f"Machine: {cpu_model()}, {ctx.get('num_cpus', '?')} cores shared with other "
-           f"work; preset bench (Release); run {ctx.get('date', '?')}.\n",
-           '| Routine | Time per call | Boost.Math | Time per call | Ours / Boost | Grid |',
-           '|---|---:|---|---:|---:|---|']
-    for ours, theirs, call, grid in PAIRS:
+    ctx = data["context"]
+    out = [
+        "# Performance\n",
+        "Generated by `scripts/bench` (do not edit by hand). Each routine runs over a "
+        "fixed grid of arguments beside a peer on the same grid, timed in the same run: "
+        "Boost.Math, R's standalone math library (libRmath), the plain formulas for the "
+        "tests from counts and, in node, stdlib-js. The native times come from Google "
+        "Benchmark: CPU time per call, "
+        f"the median of {repetitions} repetitions; the node section says how it measures. "
+        "In the first table, Boost.Math works to full double precision with its default "
+        "policy, while the classic routines stop at their own tolerances (3e-7 for the "
+        "series and continued fractions) and so do far less work per call. Each side "
+        "raises on some arguments that the other accepts (our incomplete gamma from about "
+        "780 degrees of freedom near the mean, our incomplete beta for large a and b near "
+        "the mean), so the grids hold only arguments that both accept.\n",
+        f"Machine: {cpu_model()}, {ctx.get('num_cpus', '?')} cores shared with other "
+        f"work; preset bench (Release); run {ctx.get('date', '?')}.\n",
+        "| Routine | Time per call | Boost.Math | Time per call | Ours / Boost | Grid |",
+        "|---|---:|---|---:|---:|---|",
+    ]
+    for ours, theirs, call in PAIRS:
         if ours not in per_call:
             continue
-        row = f'| `{ours[3:]}` | {per_call[ours]:.1f} ns |'
+        row = f"| `{ours[3:]}` | {time(per_call, ours):.1f} ns |"
         if theirs and theirs in per_call:
-            ratio = per_call[ours] / per_call[theirs]
-            row += f' `{call}` | {per_call[theirs]:.1f} ns | {ratio:.3f} |'
+            ratio = time(per_call, ours) / time(per_call, theirs)
+            row += f" `{call}` | {time(per_call, theirs):.1f} ns | {ratio:.3f} |"
         else:
-            row += ' – | | |'
-        out.append(row + f' {grid} |')
-    out.append('')
-    out.append('## Targets\n')
-    if 'BM_prob_chi2' in per_call and 'BM_boost_gamma_q' in per_call:
-        ratio = per_call['BM_prob_chi2'] / per_call['BM_boost_gamma_q']
-        met = 'met' if ratio <= GAMMA_Q_SHARE else 'NOT met'
-        out.append(f'- `prob_chi2` at most a fifth of the time of Boost\'s `gamma_q`: '
-                   f'{ratio:.3f} of it ({met}).')
-    if 'BM_ProbabilityText' in per_call:
-        out.append(f'- `ProbabilityText` takes {per_call["BM_ProbabilityText"]:.0f} ns a call; '
-                   'no peer computes it.')
-    out.append('')
-    out.extend(tables_report.section(per_call, args.tables))
-    errors = central_report.accuracy(*[p for p in (values, node_values) if p])
+            row += " – | | |"
+        out.append(row + f" {per_call[ours][1]} |")
+    out.append("")
+    out.append("## Targets\n")
+    if "BM_prob_chi2" in per_call and "BM_boost_gamma_q" in per_call:
+        ratio = time(per_call, "BM_prob_chi2") / time(per_call, "BM_boost_gamma_q")
+        met = "met" if ratio <= GAMMA_Q_SHARE else "NOT met"
+        out.append(
+            f"- `prob_chi2` at most a fifth of the time of Boost's `gamma_q`: "
+            f"{ratio:.3f} of it ({met})."
+        )
+    if "BM_ProbabilityText" in per_call:
+        out.append(
+            f'- `ProbabilityText` takes {time(per_call, "BM_ProbabilityText"):.0f} ns a call; '
+            "no peer computes it."
+        )
+    out.append("")
+    out.extend(tables_report.section(per_call, values, args.evaluator))
+    points = grid_points(values, args.evaluator) if values else []
+    errors = central_report.accuracy(points, node_values)
     out.extend(central_report.section(per_call, errors))
     node = None
     if node_results:
         with open(node_results) as f:
             node = json.load(f)
     out.extend(central_report.peer_sections(per_call, errors, node))
-    out.extend(noncentral_report.section(per_call, nc_values))
-    with open(output, 'w') as f:
-        f.write('\n'.join(out))
+    out.extend(noncentral_report.section(per_call, points))
+    with open(output, "w") as f:
+        f.write("\n".join(out))
 
 
-if __name__ == '__main__':
+if __name__ == "__main__":
     main()

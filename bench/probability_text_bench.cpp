@@ -2,7 +2,7 @@
 // the formatting, as one refresh of the calculator does.
 #include <benchmark/benchmark.h>
 
-#include "grids.hpp"
+#include "grid_timing.hpp"
 #include "probability_text.hpp"
 
 namespace {
@@ -29,6 +29,7 @@ void BM_ProbabilityText(benchmark::State& state) {
         }
     }
     CountCalls(state, sizeof kTexts / sizeof kTexts[0]);
+    state.SetLabel("16 pairs of field texts, typical values and a few invalid ones");
 }
 BENCHMARK(BM_ProbabilityText);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chisquare/tables.hpp"
-#include "grids.hpp"
+#include "grid_timing.hpp"
 #include "tables_cases.hpp"
 #include "tables_peers.hpp"
 

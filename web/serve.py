@@ -24,8 +24,11 @@ SUGGESTED_PORTS = range(8080, 8100)
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     # Browsers compile a module while it downloads only when it comes as
     # application/wasm, whatever the system's MIME table says.
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".js": "text/javascript",
+    }
 
     def end_headers(self):
         # A rebuilt page shows at the next reload, never a cached older one.
@@ -82,8 +85,11 @@ def read_port(text):
     except ValueError:
         port = -1
     if not 0 <= port <= 65535:
-        print(f"not a port: {text!r}; give a number up to 65535, as in scripts/web 8080 "
-              "(0 takes any free port)", file=sys.stderr)
+        print(
+            f"not a port: {text!r}; give a number up to 65535, as in scripts/web 8080 "
+            "(0 takes any free port)",
+            file=sys.stderr,
+        )
         sys.exit(2)
     return port
 
@@ -101,8 +107,10 @@ def main():
         server = serve(folder, port, quiet=False)
     except OSError as error:
         refuse(port, error)
-    print(f"Kestrune is at http://127.0.0.1:{server.server_address[1]}/  (Ctrl-C stops it)",
-          flush=True)
+    print(
+        f"Kestrune is at http://127.0.0.1:{server.server_address[1]}/  (Ctrl-C stops it)",
+        flush=True,
+    )
     try:
         threading.Event().wait()
     except KeyboardInterrupt:

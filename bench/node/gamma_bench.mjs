@@ -1,6 +1,6 @@
 // The page's WebAssembly module against stdlib-js in node: kestrune_chi2_upper
 // beside stdlib's upper regularized incomplete gamma function on the points
-// of the chi-square grids (the chi2_upper lines of central_values).
+// of the chi-square grids (the chi2_upper lines of peer_values).
 // Each repetition times both sides over the whole grid, in alternating
 // order, in short samples, so that a change of the machine's load meets both
 // alike; the medians over the repetitions go to RESULTS.json, and both

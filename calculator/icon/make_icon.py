@@ -15,10 +15,22 @@ SIZE = 32
 
 # The standard 16-colour palette as (red, green, blue), in palette order.
 STANDARD_COLOURS = [
-    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
-    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
-    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
-    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+    (0x00, 0x00, 0x00),
+    (0x80, 0x00, 0x00),
+    (0x00, 0x80, 0x00),
+    (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80),
+    (0x80, 0x00, 0x80),
+    (0x00, 0x80, 0x80),
+    (0xC0, 0xC0, 0xC0),
+    (0x80, 0x80, 0x80),
+    (0xFF, 0x00, 0x00),
+    (0x00, 0xFF, 0x00),
+    (0xFF, 0xFF, 0x00),
+    (0x00, 0x00, 0xFF),
+    (0xFF, 0x00, 0xFF),
+    (0x00, 0xFF, 0xFF),
+    (0xFF, 0xFF, 0xFF),
 ]
 
 # Grid letters and the palette index each stands for.
@@ -50,8 +62,9 @@ def image_bytes(rows):
             mask = mask << 1 | (c == TRANSPARENT)
         mask_bits += mask.to_bytes(SIZE // 8, "big")  # rows are whole 32-bit words
     # The height counts the colour bits and the mask together.
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0,
-                         len(colour_bits) + len(mask_bits), 0, 0, 0, 0)
+    header = struct.pack(
+        "<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0, len(colour_bits) + len(mask_bits), 0, 0, 0, 0
+    )
     palette = b"".join(bytes((b, g, r, 0)) for r, g, b in STANDARD_COLOURS)
     return header + palette + bytes(colour_bits) + bytes(mask_bits)
 
@@ -59,8 +72,7 @@ def image_bytes(rows):
 def icon_file(rows):
     image = image_bytes(rows)
     directory = struct.pack("<HHH", 0, 1, 1)  # reserved, type icon, one image
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image),
-                        len(directory) + 16)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), len(directory) + 16)
     return directory + entry + image
 
 

@@ -1,4 +1,6 @@
-// Evaluates ChiSquare routines for the accuracy report.
+// Evaluates ChiSquare routines: the one evaluator behind the accuracy
+// report, the accuracy columns of the performance report and the pinned
+// outputs of the classic tests (tools/reference/evaluator.py drives it).
 //
 // Reads one call per line from standard input, a routine name and its
 // arguments separated by blanks ("prob_chi2 1000 1000"), and writes one line
@@ -8,7 +10,9 @@
 //
 // The tests from counts take their counts after the sizes:
 // "pearson_independence rows cols yates counts...", "g_independence rows
-// cols counts...", "cramers_v rows cols counts...", and for goodness of fit
+// cols counts...", "cramers_v rows cols counts...", "independence_steps rows
+// cols counts..." (every cell's E, then every term, then every adjusted
+// residual), and for goodness of fit
 // "pearson_goodness_of_fit k observed(k) shares..." (likewise
 // g_goodness_of_fit and cohens_w).
 #include <algorithm>
@@ -159,6 +163,13 @@ const Routine kRoutines[] = {
     {"g_independence", kAnyArity,
      [](const Args& a, std::string& out) {
          AppendTest(out, ChiSquare::g_independence(From(a, 2), Size(a, 0), Size(a, 1)));
+     }},
+    {"independence_steps", kAnyArity,
+     [](const Args& a, std::string& out) {
+         const ChiSquare::TestSteps s =
+             ChiSquare::independence_steps(From(a, 2), Size(a, 0), Size(a, 1));
+         for (const auto* v : {&s.expected, &s.contributions, &s.adjusted_residuals})
+             for (const double x : *v) Append(out, x);
      }},
     {"cramers_v", kAnyArity,
      [](const Args& a, std::string& out) {

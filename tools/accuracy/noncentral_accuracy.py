@@ -3,70 +3,46 @@ against the reference table chisquare/tests/noncentral/noncentral_reference.inc
 (mpmath at 36 digits, two independent routes agreeing to 1e-22), region by
 region. Used by accuracy.py.
 
-The table is the one the tests include; this module reads its rows
-({"region", numbers...}) array by array.
+The table is the one the tests include, read array by array
+(tools.reference.cpp_values.read_arrays).
 """
 
 import math
-import os
-import re
 
-TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'chisquare', 'tests',
-                     'noncentral', 'noncentral_reference.inc')
+from tools.reference import repository_path
+from tools.reference.cpp_values import read_arrays
+from tools.reference.report import relative_error
+
+TABLE = repository_path("chisquare", "tests", "noncentral", "noncentral_reference.inc")
 TAIL_FLOOR = 1e-300
 BELOW_THE_DOUBLES = 4.2e-322  # the table writes 0 for a quantile below e^-740
-
-ROW = re.compile(r'^\s*\{"([^"]+)",\s*(.*)\},\s*$')
-
-
-def _number(text):
-    text = text.strip()
-    return math.inf if text == 'kInf' else float(text)
-
-
-def load(path=TABLE):
-    """{array name: [(region, [numbers])]} from the generated table."""
-    arrays, current = {}, None
-    with open(path) as f:
-        for line in f:
-            opening = re.match(r'^const \w+ (\w+)\[\] = \{', line)
-            if opening:
-                current = arrays.setdefault(opening.group(1), [])
-                continue
-            row = ROW.match(line)
-            if row and current is not None:
-                current.append((row.group(1), [_number(v) for v in row.group(2).split(',')]))
-    return arrays
-
 
 # (routine, array, argument columns, reference column, kind), kind: tail, log,
 # quantile, power or sample size with its goal.
 CHECKS = [
-    ('nc_chi2_lower', 'kNcTailRows', (0, 1, 2), 3, 'tail'),
-    ('nc_chi2_upper', 'kNcTailRows', (0, 1, 2), 4, 'tail'),
-    ('log_nc_chi2_upper', 'kNcTailRows', (0, 1, 2), 5, 'log'),
-    ('nc_chi2_lower_quantile', 'kNcQuantileRows', (0, 1, 2), 3, 'quantile'),
-    ('nc_chi2_upper_quantile', 'kNcQuantileRows', (0, 1, 2), 4, 'quantile'),
-    ('chi2_power', 'kPowerRows', (0, 1, 2, 3), 4, 'power'),
-    ('chi2_sample_size', 'kSampleSizeRows', (0, 1, 2, 3), 4, 'sample size'),
+    ("nc_chi2_lower", "kNcTailRows", (0, 1, 2), 3, "tail"),
+    ("nc_chi2_upper", "kNcTailRows", (0, 1, 2), 4, "tail"),
+    ("log_nc_chi2_upper", "kNcTailRows", (0, 1, 2), 5, "log"),
+    ("nc_chi2_lower_quantile", "kNcQuantileRows", (0, 1, 2), 3, "quantile"),
+    ("nc_chi2_upper_quantile", "kNcQuantileRows", (0, 1, 2), 4, "quantile"),
+    ("chi2_power", "kPowerRows", (0, 1, 2, 3), 4, "power"),
+    ("chi2_sample_size", "kSampleSizeRows", (0, 1, 2, 3), 4, "sample size"),
 ]
-GOALS = {'tail': 1e-14, 'log': 1e-14, 'quantile': 1e-13, 'power': 1e-13, 'sample size': 1e-11}
+GOALS = {"tail": 1e-14, "log": 1e-14, "quantile": 1e-13, "power": 1e-13, "sample size": 1e-11}
 
 
 def _error(got, want, kind):
     if math.isnan(got):
         return math.inf
-    if kind == 'quantile' and want == 0:
+    if kind == "quantile" and want == 0:
         return 0.0 if 0 <= got <= BELOW_THE_DOUBLES else math.inf
-    if got == want:
-        return 0.0
-    floor = {'tail': TAIL_FLOOR, 'log': 1.0}.get(kind, 0.0)
-    return abs(got - want) / max(abs(want), floor)
+    floor = {"tail": TAIL_FLOOR, "log": 1.0}.get(kind, 0.0)
+    return relative_error(got, want, floor)
 
 
 def measure(run_evaluator, parse, path=TABLE):
     """Rows of {routine, region, points, errors, worst, goal}, in table order."""
-    arrays = load(path)
+    arrays = read_arrays(path)
     calls, plan = [], []
     for routine, array, columns, column, kind in CHECKS:
         for region, values in arrays.get(array, []):
@@ -76,41 +52,54 @@ def measure(run_evaluator, parse, path=TABLE):
     lines = run_evaluator(calls)
     rows = {}
     for (routine, region, args, want, kind), line in zip(plan, lines):
-        row = rows.setdefault((routine, region), {
-            'routine': routine, 'region': region, 'points': 0, 'errors': [], 'worst': None,
-            'goal': GOALS[kind], 'available': True})
-        row['points'] += 1
+        row = rows.setdefault(
+            (routine, region),
+            {
+                "routine": routine,
+                "region": region,
+                "points": 0,
+                "errors": [],
+                "worst": None,
+                "goal": GOALS[kind],
+                "available": True,
+            },
+        )
+        row["points"] += 1
         status, payload, _ = parse(line)
-        if status != 'values':
-            row['available'] = False
+        if status != "values":
+            row["available"] = False
             continue
         # The table's values are doubles (17 digits of mpmath's): against them
         # an error below half an ulp of the reference cannot be told apart.
         err = _error(payload[0], want, kind)
-        row['errors'].append(err)
-        if row['worst'] is None or err > row['worst'][0]:
-            row['worst'] = (err, args)
+        row["errors"].append(err)
+        if row["worst"] is None or err > row["worst"][0]:
+            row["worst"] = (err, args)
     return list(rows.values())
 
 
 def write_section(rows, fmt_err, fmt_args, median):
-    out = ['## The noncentral chi-square family and the power analysis\n',
-           'The routines of `noncentral.hpp` against the table their tests read, '
-           '`chisquare/tests/noncentral/noncentral_reference.inc`: mpmath at 36 digits by two '
-           'independent routes (the Poisson mixture of central tails and quadrature of the '
-           'Bessel-form density) that agree to 1e-22, rounded to doubles. The error is '
-           'relative; for a tail its denominator is at least 1e-300, for the log tail at '
-           'least 1; a quantile below the double range must be 0. Goals: tails and the log '
-           'tail 1e-14, quantiles and power 1e-13, sample sizes 1e-11.\n',
-           '| Routine | Region | Points | Largest error | Median error | Goal | Largest at |',
-           '|---|---|---:|---:|---:|---|---|']
+    out = [
+        "## The noncentral chi-square family and the power analysis\n",
+        "The routines of `noncentral.hpp` against the table their tests read, "
+        "`chisquare/tests/noncentral/noncentral_reference.inc`: mpmath at 36 digits by two "
+        "independent routes (the Poisson mixture of central tails and quadrature of the "
+        "Bessel-form density) that agree to 1e-22, rounded to doubles. The error is "
+        "relative; for a tail its denominator is at least 1e-300, for the log tail at "
+        "least 1; a quantile below the double range must be 0. Goals: tails and the log "
+        "tail 1e-14, quantiles and power 1e-13, sample sizes 1e-11.\n",
+        "| Routine | Region | Points | Largest error | Median error | Goal | Largest at |",
+        "|---|---|---:|---:|---:|---|---|",
+    ]
     for r in rows:
-        if not r['available'] or not r['errors']:
+        if not r["available"] or not r["errors"]:
             out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | not built | | | |")
             continue
-        largest = max(r['errors'])
-        met = 'met' if largest <= r['goal'] else f"**not met** ({r['goal']:.0e})"
-        out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | {fmt_err(largest)} | "
-                   f"{fmt_err(median(r['errors']))} | {met} | {fmt_args(r['worst'][1])} |")
-    out.append('')
+        largest = max(r["errors"])
+        met = "met" if largest <= r["goal"] else f"**not met** ({r['goal']:.0e})"
+        out.append(
+            f"| `{r['routine']}` | {r['region']} | {r['points']} | {fmt_err(largest)} | "
+            f"{fmt_err(median(r['errors']))} | {met} | {fmt_args(r['worst'][1])} |"
+        )
+    out.append("")
     return out

@@ -1,131 +1,118 @@
 """The tests from counts in the accuracy report: every case of the reference
 table that the unit tests read (chisquare/tests/tables/tables_reference.txt,
-written by tools/reference/make_tables_reference.py from exact fractions
+written by tools.reference.make_tables_reference from exact fractions
 and mpmath), region by region. Used by accuracy.py.
 """
 
 import math
-import os
 
-REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'chisquare',
-                         'tests', 'tables', 'tables_reference.txt')
+from tools.reference.report import relative_error as relative
+from tools.reference.tables_reference import read_cases
+
 TAIL_FLOOR = 1e-300  # p is compared where it is at least this; ln p everywhere
-GOALS = {'statistic': 1e-13, 'p': 1e-13, 'log_p': 1e-13, 'value': 1e-13, 'fisher': 1e-12}
+GOALS = {"statistic": 1e-13, "p": 1e-13, "log_p": 1e-13, "value": 1e-13, "fisher": 1e-12}
 # The functions of the table with their goal for a single value.
-TESTS = ('pearson_independence', 'pearson_independence_yates', 'g_independence',
-         'pearson_goodness_of_fit', 'g_goodness_of_fit')
-VALUES = {'cramers_v': 'value', 'cohens_w': 'value', 'fisher_exact_2x2': 'fisher'}
-
-
-def read_cases(path=REFERENCE):
-    """[{region, description, kind, rows, cols, counts, shares, expected}]"""
-    cases = []
-    with open(path) as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if not line or line.startswith('#'):
-                continue
-            fields = line.split('\t')
-            key = fields[0]
-            if key == 'case':
-                cases.append({'region': fields[1], 'description': fields[2], 'expected': {}})
-                continue
-            case = cases[-1]
-            numbers = lambda text: [float(w) for w in text.split()]
-            if key == 'table':
-                case.update(kind=key, rows=int(fields[1]), cols=int(fields[2]),
-                            counts=numbers(fields[3]))
-            elif key == 'fit':
-                case.update(kind=key, counts=numbers(fields[1]), shares=numbers(fields[2]))
-            elif key == 'fisher':
-                case.update(kind=key, counts=numbers(fields[1]))
-            else:
-                case['expected'][key] = numbers(fields[1])
-    return cases
+TESTS = (
+    "pearson_independence",
+    "pearson_independence_yates",
+    "g_independence",
+    "pearson_goodness_of_fit",
+    "g_goodness_of_fit",
+)
+VALUES = {"cramers_v": "value", "cohens_w": "value", "fisher_exact_2x2": "fisher"}
 
 
 def call(function, case):
     """The evaluator's call: (routine, arguments)."""
-    if function in ('pearson_independence', 'pearson_independence_yates'):
-        yates = 1 if function.endswith('yates') else 0
-        return 'pearson_independence', [case['rows'], case['cols'], yates] + case['counts']
-    if function in ('g_independence', 'cramers_v'):
-        return function, [case['rows'], case['cols']] + case['counts']
-    if function == 'fisher_exact_2x2':
-        return function, case['counts']
-    return function, [len(case['counts'])] + case['counts'] + case['shares']
-
-
-def relative(got, want, floor=0.0):
-    if math.isnan(want) or math.isnan(got):
-        return 0.0 if math.isnan(want) and math.isnan(got) else math.inf
-    if got == want:
-        return 0.0
-    if math.isinf(want) or math.isinf(got):
-        return math.inf
-    return abs(got - want) / max(abs(want), floor)
+    if function in ("pearson_independence", "pearson_independence_yates"):
+        yates = 1 if function.endswith("yates") else 0
+        return "pearson_independence", [case["rows"], case["cols"], yates] + case["counts"]
+    if function in ("g_independence", "cramers_v"):
+        return function, [case["rows"], case["cols"]] + case["counts"]
+    if function == "fisher_exact_2x2":
+        return function, case["counts"]
+    return function, [len(case["counts"])] + case["counts"] + case["shares"]
 
 
 def errors(function, got, want):
     """{measure: error} for one case."""
     if function in VALUES:
-        return {'value': relative(got[0], want[0])}
+        return {"value": relative(got[0], want[0])}
     statistic, df, p, log_p = want
-    out = {'statistic': max(relative(got[0], statistic), relative(got[1], df)),
-           'log_p': relative(got[3], log_p, 1.0)}
+    out = {
+        "statistic": max(relative(got[0], statistic), relative(got[1], df)),
+        "log_p": relative(got[3], log_p, 1.0),
+    }
     if math.isnan(p) or p >= TAIL_FLOOR:
-        out['p'] = relative(got[2], p)
+        out["p"] = relative(got[2], p)
     return out
 
 
 def measure(run_evaluator, parse):
     """Rows of {routine, region, cases, largest: {measure: (error, description)}}."""
     cases = read_cases()
-    jobs = [(function, case) for case in cases for function in case['expected']
-            if function in TESTS or function in VALUES]
+    jobs = [
+        (function, case)
+        for case in cases
+        for function in case["expected"]
+        if function in TESTS or function in VALUES
+    ]
     lines = iter(run_evaluator([call(f, c) for f, c in jobs]))
     rows = {}
     for function, case in jobs:
         kind, got, _ = parse(next(lines))
-        key = (function, case['region'])
-        row = rows.setdefault(key, {'routine': function, 'region': case['region'], 'cases': 0,
-                                    'largest': {}})
-        row['cases'] += 1
-        measured = (errors(function, got, case['expected'][function]) if kind == 'values'
-                    else {'statistic': math.inf})
+        key = (function, case["region"])
+        row = rows.setdefault(
+            key, {"routine": function, "region": case["region"], "cases": 0, "largest": {}}
+        )
+        row["cases"] += 1
+        measured = (
+            errors(function, got, case["expected"][function])
+            if kind == "values"
+            else {"statistic": math.inf}
+        )
         for name, error in measured.items():
-            if name not in row['largest'] or error > row['largest'][name][0]:
-                row['largest'][name] = (error, case['description'])
+            if name not in row["largest"] or error > row["largest"][name][0]:
+                row["largest"][name] = (error, case["description"])
     order = list(TESTS) + list(VALUES)
-    return sorted(rows.values(), key=lambda r: order.index(r['routine']))
+    return sorted(rows.values(), key=lambda r: order.index(r["routine"]))
 
 
 def write_section(rows, fmt_err):
-    out = ['## Tests from counts\n',
-           'The tests of independence and goodness of fit, the effect sizes and Fisher\'s '
-           'exact test against the reference table of the unit tests '
-           '(`chisquare/tests/tables/tables_reference.txt`), whose values come from exact '
-           'fractions of the counts and mpmath. The errors are relative: the statistic (and '
-           'the d.f., which must be exact), p where it is at least 1e-300, ln p relative to '
-           'max(1, |ln p|); Cramér\'s V, Cohen\'s w and Fisher\'s p as single values. In the '
-           'region "invalid" every field must be NaN (error 0) and anything else counts as '
-           'an infinite error. Goals: 1e-13 for the statistic, p, ln p and the effect sizes, '
-           '1e-12 for Fisher\'s p (totals up to 1e6).\n',
-           '| Routine | Region | Cases | Statistic or value | p | ln p | Goal | Largest at |',
-           '|---|---|---:|---:|---:|---:|---|---|']
+    out = [
+        "## Tests from counts\n",
+        "The tests of independence and goodness of fit, the effect sizes and Fisher's "
+        "exact test against the reference table of the unit tests "
+        "(`chisquare/tests/tables/tables_reference.txt`), whose values come from exact "
+        "fractions of the counts and mpmath. The errors are relative: the statistic (and "
+        "the d.f., which must be exact), p where it is at least 1e-300, ln p relative to "
+        "max(1, |ln p|); Cramér's V, Cohen's w and Fisher's p as single values. In the "
+        'region "invalid" every field must be NaN (error 0) and anything else counts as '
+        "an infinite error. Goals: 1e-13 for the statistic, p, ln p and the effect sizes, "
+        "1e-12 for Fisher's p (totals up to 1e6).\n",
+        "| Routine | Region | Cases | Statistic or value | p | ln p | Goal | Largest at |",
+        "|---|---|---:|---:|---:|---:|---|---|",
+    ]
     for r in rows:
-        name = r['routine']
-        shown = ('`pearson_independence` (Yates)' if name == 'pearson_independence_yates'
-                 else f'`{name}`')
-        largest = r['largest']
-        cell = lambda name: fmt_err(largest[name][0]) if name in largest else '–'
-        first = 'value' if 'value' in largest else 'statistic'
-        goal_kind = 'fisher' if r['routine'] == 'fisher_exact_2x2' else None
-        met = all(error <= GOALS[goal_kind or name]
-                  for name, (error, _) in largest.items())
+        name = r["routine"]
+        shown = (
+            "`pearson_independence` (Yates)"
+            if name == "pearson_independence_yates"
+            else f"`{name}`"
+        )
+        largest = r["largest"]
+
+        def cell(name):
+            return fmt_err(largest[name][0]) if name in largest else "–"
+
+        first = "value" if "value" in largest else "statistic"
+        goal_kind = "fisher" if r["routine"] == "fisher_exact_2x2" else None
+        met = all(error <= GOALS[goal_kind or name] for name, (error, _) in largest.items())
         worst = max(largest.values())[1]
-        out.append(f"| {shown} | {r['region']} | {r['cases']} | {cell(first)} | "
-                   f"{cell('p')} | {cell('log_p')} | {'met' if met else '**not met**'} | "
-                   f"{worst} |")
-    out.append('')
+        out.append(
+            f"| {shown} | {r['region']} | {r['cases']} | {cell(first)} | "
+            f"{cell('p')} | {cell('log_p')} | {'met' if met else '**not met**'} | "
+            f"{worst} |"
+        )
+    out.append("")
     return out

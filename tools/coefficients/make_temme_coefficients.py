@@ -18,10 +18,9 @@ d[k][n], the coefficient of eta^n in C_k.
         > chisquare/src/central/temme_coefficients.inc
 """
 from fractions import Fraction
-import sys
 
 ORDERS = 12  # C_0 .. C_11
-TERMS = 26   # eta^0 .. eta^25 in each
+TERMS = 26  # eta^0 .. eta^25 in each
 N = 2 * ORDERS + TERMS + 4  # working length: each order uses two more terms
 
 
@@ -72,6 +71,7 @@ for _ in range(N):
 # 1/mu as eta^-1 * (series): mu = eta * m(eta).
 inv_m = reciprocal(mu[1:] + [Fraction(0)])  # (1/mu) = eta^-1 * inv_m
 
+
 # Stirling's series Gamma*(a) = exp(sum B_2k / (2k (2k-1) a^(2k-1))).
 def bernoulli(n_max):
     b = [Fraction(0)] * (n_max + 1)
@@ -83,6 +83,7 @@ def bernoulli(n_max):
 
 def comb(n, k):
     from math import comb as c
+
     return c(n, k)
 
 

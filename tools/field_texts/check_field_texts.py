@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the expected result texts of the field-text table against mpmath.
 
-Usage: check_field_texts.py [TABLE]   (default result_rule/tests/data/field_texts.tsv)
+Usage: python3 -m tools.field_texts.check_field_texts [TABLE]
+(default result_rule/tests/data/field_texts.tsv)
 
 Reads every row's two field texts as the program does: the first 80
 characters of each, converted as strtod converts them (leading white space,
@@ -22,7 +23,7 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-from field_text_table import read_table
+from tools.field_texts.field_text_table import read_table
 
 mp.dps = 50
 
@@ -33,8 +34,9 @@ INVALID = "*****"
 BOUNDARY_MARGIN = mpf("1e-9")
 
 # strtod's forms, after the white space it skips (C locale).
-HEXADECIMAL = re.compile(r"[+-]?0[xX](?:[0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)"
-                         r"(?:[pP][+-]?\d+)?")
+HEXADECIMAL = re.compile(
+    r"[+-]?0[xX](?:[0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)" r"(?:[pP][+-]?\d+)?"
+)
 DECIMAL = re.compile(r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 INFINITY = re.compile(r"([+-]?)inf(?:inity)?", re.IGNORECASE)
 NAN = re.compile(r"[+-]?nan(?:\([0-9A-Za-z_]*\))?", re.IGNORECASE)
@@ -77,7 +79,9 @@ def is_valid(value, df):
 
 
 def main():
-    default = os.path.join(os.path.dirname(__file__), "../../result_rule/tests/data/field_texts.tsv")
+    default = os.path.join(
+        os.path.dirname(__file__), "../../result_rule/tests/data/field_texts.tsv"
+    )
     path = sys.argv[1] if len(sys.argv) > 1 else default
     mismatches, near_boundary, rows = [], [], 0
     for number, value_text, df_text, result in read_table(path):
@@ -95,8 +99,10 @@ def main():
             mismatches.append(f"{where}: true value {text}, table says {result!r}")
 
     print(f"{rows} rows checked")
-    for title, lines in (("Within 1e-9 of a rounding boundary", near_boundary),
-                         ("Mismatches", mismatches)):
+    for title, lines in (
+        ("Within 1e-9 of a rounding boundary", near_boundary),
+        ("Mismatches", mismatches),
+    ):
         if lines:
             print(f"{title} ({len(lines)}):")
             print("\n".join("  " + line for line in lines))

@@ -17,15 +17,12 @@ Needs Debian's python3-mpmath: run with /usr/bin/python3.
 """
 
 import math
-import os
-import sys
 
 import mpmath
 from mpmath import mpf
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gamma_reference  # noqa: E402
-from gamma_reference import DIGITS, AGREEMENT, Disagreement  # noqa: E402
+from tools.reference import gamma_reference
+from tools.reference.gamma_reference import AGREEMENT, DIGITS, Disagreement
 
 
 def _digits_for(a, x):
@@ -49,8 +46,10 @@ def log_density(value, df):
         a, x = mpf(df) / 2, mpf(value) / 2
         first, second = _by_logarithm(a, x), _by_product(a, x)
         if abs(first - second) > AGREEMENT * max(1, abs(first)):
-            raise Disagreement(f'ln f(value = {value}, df = {df}): {mpmath.nstr(first, 30)} by '
-                               f'the logarithm, {mpmath.nstr(second, 30)} by the product')
+            raise Disagreement(
+                f"ln f(value = {value}, df = {df}): {mpmath.nstr(first, 30)} by "
+                f"the logarithm, {mpmath.nstr(second, 30)} by the product"
+            )
         return first
 
 

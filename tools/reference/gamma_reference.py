@@ -26,7 +26,7 @@ import mpmath
 from mpmath import mp, mpf
 
 DIGITS = 60  # digits carried by every result
-AGREEMENT = mpf(10)**-40
+AGREEMENT = mpf(10) ** -40
 
 
 class Disagreement(Exception):
@@ -61,11 +61,13 @@ def logs_agree(log_u, log_v, agreement):
     tails to that much relative), or, where both tails lie beyond the doubles
     (ln below −760), the logarithms to `agreement` relative to themselves."""
     difference = abs(log_u - log_v)
-    return difference <= agreement or (log_u < -760 and log_v < -760 and
-                                       difference <= agreement * abs(log_u))
+    return difference <= agreement or (
+        log_u < -760 and log_v < -760 and difference <= agreement * abs(log_u)
+    )
 
 
 # ---- Pieces shared by both routes ------------------------------------------
+
 
 def stirling_correction(a):
     """μ(a) = ln Γ(a) − (a − ½)·ln a + a − ½·ln 2π, for a >= 1."""
@@ -74,24 +76,28 @@ def stirling_correction(a):
         # The Stirling series: its terms fall faster than 1e-8^(2k−1).
         total = mpf(0)
         for k in range(1, 40):
-            term = mpmath.bernoulli(2 * k) / (2 * k * (2 * k - 1) * a**(2 * k - 1))
+            term = mpmath.bernoulli(2 * k) / (2 * k * (2 * k - 1) * a ** (2 * k - 1))
             total += term
-            if abs(term) < abs(total) * mpf(10)**-(mp.dps + 5):
+            if abs(term) < abs(total) * mpf(10) ** -(mp.dps + 5):
                 break
         return total
     with mpmath.workdps(mp.dps + 2 * int(math.log10(a) + 1) + 10):
-        return (mpmath.loggamma(a) - (a - mpf(1) / 2) * mpmath.log(a) + a -
-                mpmath.log(2 * mpmath.pi) / 2)
+        return (
+            mpmath.loggamma(a)
+            - (a - mpf(1) / 2) * mpmath.log(a)
+            + a
+            - mpmath.log(2 * mpmath.pi) / 2
+        )
 
 
 def _log1pmx(v):
     """ln(1 + v) − v without cancellation for small v."""
-    if abs(v) < mpf('0.25'):
+    if abs(v) < mpf("0.25"):
         total, power, k = mpf(0), v * v, 2
         while True:
             term = power / k * (1 if k % 2 else -1)
             total += term
-            if abs(term) <= abs(total) * mpf(10)**-(mp.dps + 5):
+            if abs(term) <= abs(total) * mpf(10) ** -(mp.dps + 5):
                 return total
             power *= v
             k += 1
@@ -103,7 +109,7 @@ def log_front(a, x):
     if a < 1:
         return a * mpmath.log(x) - x - mpmath.loggamma(a)
     v = (x - a) / a
-    if abs(v) < mpf('0.5'):
+    if abs(v) < mpf("0.5"):
         shape = a * _log1pmx(v)
     else:
         shape = a * (mpmath.log(x) - mpmath.log(a)) - (x - a)
@@ -112,9 +118,9 @@ def log_front(a, x):
 
 def _expm1mx(t):
     """e^t − 1 − t without cancellation for small t."""
-    if abs(t) < mpf('0.5'):
+    if abs(t) < mpf("0.5"):
         total, term, k = mpf(0), t * t / 2, 2
-        while abs(term) > abs(total) * mpf(10)**-(mp.dps + 5):
+        while abs(term) > abs(total) * mpf(10) ** -(mp.dps + 5):
             total += term
             k += 1
             term *= t / k
@@ -126,15 +132,16 @@ def _log_series_below(a, y):
     """ln of ∫ from −∞ to y of exp(a·s − e^s) ds, for y <= −40: a fast series."""
     total, k, fact = mpf(0), 0, mpf(1)
     while True:
-        term = (-1)**k * mpmath.exp(k * y) / (fact * (a + k))
+        term = (-1) ** k * mpmath.exp(k * y) / (fact * (a + k))
         total += term
-        if abs(term) <= abs(total) * mpf(10)**-(mp.dps + 5):
+        if abs(term) <= abs(total) * mpf(10) ** -(mp.dps + 5):
             return a * y + mpmath.log(total)
         k += 1
         fact *= k
 
 
 # ---- First route: the integral by tanh-sinh quadrature ---------------------
+
 
 def _offset(to, origin):
     """ln(to/origin) for mpf to, origin > 0, exact when they are close."""
@@ -164,6 +171,7 @@ def _log_integral(a, lo, hi, method):
     t_lo = mpf(0) if anchor is lo else _offset(lo[1], big)
     t_hi = mpmath.inf if hi[0] == mpmath.inf else (mpf(0) if anchor is hi else _offset(hi[1], big))
     t_peak = _offset(a, big)
+
     # Break points at the natural widths: 1/√a around the peak, the decay
     # length at the range's finite ends, and fixed points in y where e^y
     # overtakes a·y for small a.
@@ -176,7 +184,7 @@ def _log_integral(a, lo, hi, method):
     ladder(t_peak, 1 / mpmath.sqrt(max(a, mpf(1))))
     for t_end, (_, e_end) in ((t_lo, lo), (t_hi, hi)):
         if mpmath.isfinite(t_end):
-            ladder(t_end, 1 / (abs(a - e_end) + mpmath.sqrt(e_end) + mpf(10)**-30))
+            ladder(t_end, 1 / (abs(a - e_end) + mpmath.sqrt(e_end) + mpf(10) ** -30))
     points.update(mpf(p) - y_anchor for p in (-40, -20, -10, -5, -2, -1, 0, 1, 2, 3, 4, 5, 7))
     nodes = [t_lo] + sorted(p for p in points if t_lo < p < t_hi) + [t_hi]
     # mpmath's quadrature stops on an absolute error: integrate over u = t/s,
@@ -188,7 +196,7 @@ def _log_integral(a, lo, hi, method):
     return big, mpmath.log(s * total)
 
 
-def _log_tails_by_integral(a, x, method='tanh-sinh'):
+def _log_tails_by_integral(a, x, method="tanh-sinh"):
     """(ln P, ln Q) for mpf a > 0 and x > 0, from the integral."""
     y0 = (mpmath.log(x), x)
     # Q: the integral from ln x upwards.
@@ -208,10 +216,12 @@ def _log_tails_by_integral(a, x, method='tanh-sinh'):
 
 # ---- Second route -----------------------------------------------------------
 
+
 def _log_tails_by_mpmath(a, x):
     """From mpmath's gammainc, for a up to about 1e6: each tail on its own,
     or, where mpmath's series for one does not settle, as 1 minus the other
     (which is then the small one)."""
+
     def attempt(low, high):
         try:
             return mpmath.gammainc(a, low, high, regularized=True)
@@ -220,12 +230,13 @@ def _log_tails_by_mpmath(a, x):
 
     p, q = attempt(0, x), attempt(x, mpmath.inf)
     if p is None and q is None:
-        raise Disagreement(f'mpmath settles neither tail at a = {a}, x = {x}')
+        raise Disagreement(f"mpmath settles neither tail at a = {a}, x = {x}")
     # For large a just below the mean gammainc can return garbage without a
     # warning (at a = 5e7, x = 0.9956a: P negative, Q = 1e-72).
     if any(v is not None and not 0 <= v <= 1 for v in (p, q)) or (
-            p is not None and q is not None and abs(p + q - 1) > mpf(10)**-40):
-        raise Disagreement(f'mpmath gives P = {p}, Q = {q} at a = {a}, x = {x}')
+        p is not None and q is not None and abs(p + q - 1) > mpf(10) ** -40
+    ):
+        raise Disagreement(f"mpmath gives P = {p}, Q = {q} at a = {a}, x = {x}")
     log_p = mpmath.log(p) if p is not None else mpmath.log1p(-q)
     log_q = mpmath.log(q) if q is not None else mpmath.log1p(-p)
     return log_p, log_q
@@ -252,20 +263,20 @@ def _log_tails_by_expansion(a, x, terms=60):
         gauss = mpmath.exp(-w * w / 2)
         m = [mpmath.sqrt(mpmath.pi / 2) * mpmath.erfc(w / mpmath.sqrt(2)), gauss]
         for i in range(2, top + 1):
-            m.append(w**(i - 1) * gauss + (i - 1) * m[i - 2])
+            m.append(w ** (i - 1) * gauss + (i - 1) * m[i - 2])
         return m
 
     # The lower moments by symmetry, so that a tiny P is no difference.
     upper = upper_moments(w0)
-    lower = [(-1)**i * m for i, m in enumerate(upper_moments(-w0))]
+    lower = [(-1) ** i * m for i, m in enumerate(upper_moments(-w0))]
     sums = []
     for moments in (lower, upper):
         total, term = mpf(0), None
         for n, poly in enumerate(series):
             term = eps**n * sum(c * moments[p] for p, c in poly.items())
             total += term
-        if abs(term) > abs(total) * mpf(10)**-50:
-            raise Disagreement(f'expansion did not settle for a = {a}, x = {x}')
+        if abs(term) > abs(total) * mpf(10) ** -50:
+            raise Disagreement(f"expansion did not settle for a = {a}, x = {x}")
         sums.append(total)
     p_sum, q_sum = sums
     log_scale = -stirling_correction(a) - mpmath.log(2 * mpmath.pi) / 2
@@ -281,14 +292,14 @@ def _log_tails_second_route(a, x):
             pass
     w0 = mpmath.sqrt(a) * mpmath.log(x / a)
     eps = 1 / mpmath.sqrt(a)
-    if abs(w0)**3 * eps < 1 and abs(w0) * eps < mpf('0.01'):
+    if abs(w0) ** 3 * eps < 1 and abs(w0) * eps < mpf("0.01"):
         try:
             return _log_tails_by_expansion(a, x)
         except Disagreement:
             pass
-    if x <= a * mpf('0.99'):  # P's series: its terms shrink by x/(a + n)
+    if x <= a * mpf("0.99"):  # P's series: its terms shrink by x/(a + n)
         total, term, n = mpf(1), mpf(1), 0
-        while term > total * mpf(10)**-(mp.dps + 5):
+        while term > total * mpf(10) ** -(mp.dps + 5):
             n += 1
             term *= x / (a + n)
             total += term
@@ -300,10 +311,11 @@ def _log_tails_second_route(a, x):
         except Disagreement:
             pass
     with mpmath.workdps(mp.dps + 20):
-        return _log_tails_by_integral(a, x, method='gauss-legendre')
+        return _log_tails_by_integral(a, x, method="gauss-legendre")
 
 
 # ---- The checked values -------------------------------------------------------
+
 
 def tails(a, x):
     """Tails(ln P, ln Q) of P(a, x) and Q(a, x) for doubles a > 0, x >= 0,
@@ -311,13 +323,15 @@ def tails(a, x):
     with mpmath.workdps(DIGITS + 15):
         a, x = mpf(a), mpf(x)
         if x == 0:
-            return Tails(mpf('-inf'), mpf(0))
+            return Tails(mpf("-inf"), mpf(0))
         first = _log_tails_by_integral(a, x)
         second = _log_tails_second_route(a, x)
-        for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
+        for name, u, v in (("ln P", first[0], second[0]), ("ln Q", first[1], second[1])):
             if not logs_agree(u, v, AGREEMENT):
-                raise Disagreement(f'{name}(a = {a}, x = {x}): {mpmath.nstr(u, 30)} by the '
-                                   f'integral, {mpmath.nstr(v, 30)} by the second route')
+                raise Disagreement(
+                    f"{name}(a = {a}, x = {x}): {mpmath.nstr(u, 30)} by the "
+                    f"integral, {mpmath.nstr(v, 30)} by the second route"
+                )
         return Tails.from_smaller(*first)
 
 
@@ -355,17 +369,18 @@ def _bracket_newton(f, y, lo_limit, step):
         new = y - value / slope if slope > 0 else (lo + hi) / 2
         if not lo < new < hi:
             new = (lo + hi) / 2
-        if abs(new - y) <= mpf(10)**-(DIGITS + 5) * max(1, abs(y)) or hi - lo <= mpf(10)**-(
-                DIGITS + 5) * max(1, abs(y)):
+        if abs(new - y) <= mpf(10) ** -(DIGITS + 5) * max(1, abs(y)) or hi - lo <= mpf(10) ** -(
+            DIGITS + 5
+        ) * max(1, abs(y)):
             return new
         y = new
-    raise Disagreement('root did not settle')
+    raise Disagreement("root did not settle")
 
 
 def short(v):
     """v as a double rounded to 6 significant digits, so that table rows read
     easily."""
-    return float(f'{float(v):.6g}')
+    return float(f"{float(v):.6g}")
 
 
 def point_where(excess, start, step):
@@ -375,6 +390,7 @@ def point_where(excess, start, step):
     Bisection on ln x, once the bracket, widened from start by step and doubled,
     holds the crossing; x is found to 1e-12, far below its rounding. The caller
     sets the working precision."""
+
     def f(y):
         return excess(mpmath.exp(y))
 
@@ -382,7 +398,7 @@ def point_where(excess, start, step):
     outside = inside + step
     while f(outside) > 0:
         outside = inside + 2 * (outside - inside)
-    while abs(outside - inside) > mpf(10)**-12:
+    while abs(outside - inside) > mpf(10) ** -12:
         mid = (inside + outside) / 2
         if f(mid) > 0:
             inside = mid
@@ -408,7 +424,7 @@ def quantile(prob, a, upper, check=True):
             x = mpmath.exp(y)
             log_tail = _log_tails_second_route(a, x)[index]
             slope = mpmath.exp(log_front(a, x) - log_tail)
-            return ((log_tail - target, slope) if lower_tail else (target - log_tail, slope))
+            return (log_tail - target, slope) if lower_tail else (target - log_tail, slope)
 
         if a >= 1:
             guess = mpmath.log(a)  # the mean; the bracket widens from there
@@ -426,7 +442,7 @@ def quantile(prob, a, upper, check=True):
         log_tail = _log_tails_by_integral(a, x)[index]
         slope = mpmath.exp(log_front(a, x) - log_tail)
         if abs(log_tail - target) > AGREEMENT * max(1, slope):
-            raise Disagreement(f'quantile({prob}, a = {a}): integral gives {log_tail} at {x}')
+            raise Disagreement(f"quantile({prob}, a = {a}): integral gives {log_tail} at {x}")
         return x
 
 
@@ -436,5 +452,5 @@ def quick_tails(a, x):
     with mpmath.workdps(DIGITS + 15):
         a, x = mpf(a), mpf(x)
         if x == 0:
-            return Tails(mpf('-inf'), mpf(0))
+            return Tails(mpf("-inf"), mpf(0))
         return Tails.from_smaller(*_log_tails_second_route(a, x))

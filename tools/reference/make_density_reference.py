@@ -1,7 +1,6 @@
-#!/usr/bin/python3
 """Writes the reference table of chi2_density for the full-precision tests.
 
-Usage: make_density_reference.py [OUTPUT.inc]
+Usage: python3 -m tools.reference.make_density_reference [OUTPUT.inc]
 (default chisquare/tests/central/density_reference.inc)
 
 Each value comes from density_reference, which computes it by two
@@ -16,18 +15,14 @@ Takes a few seconds; run with Debian's /usr/bin/python3 (python3-mpmath).
 """
 
 import math
-import os
 import sys
 
 import mpmath
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cpp_values import cpp_double  # noqa: E402
-import density_reference  # noqa: E402
-import gamma_reference  # noqa: E402
+from tools.reference import density_reference, gamma_reference, repository_path
+from tools.reference.cpp_values import cpp_row, write_table
 
-DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
-                              'central', 'density_reference.inc')
+DEFAULT_OUTPUT = repository_path("chisquare", "tests", "central", "density_reference.inc")
 
 
 def value_where(df, log_target, above):
@@ -37,7 +32,9 @@ def value_where(df, log_target, above):
         mode = max(df - 2, 1e-3)
         return gamma_reference.point_where(
             lambda x: density_reference.log_density(float(x), df) - log_target,
-            mpmath.log(mode), 1 if above else -1)
+            mpmath.log(mode),
+            1 if above else -1,
+        )
 
 
 def near(df, z):
@@ -49,55 +46,98 @@ LEAST_NORMAL_LOG = math.log(2.2250738585072014e-308)
 
 # (tag, region comment, [(value, df)])
 REGIONS = [
-    ('tiny d.f.', 'd.f. from the least subnormal to 1e-3: f is about d.f./(2·value)·e^(-value/2)',
-     [(v, df) for df in (5e-324, 1e-310, 1e-300, 1e-20, 1e-3) for v in (1e-300, 1e-10, 1.0, 30.0)]),
-    ('small d.f.', 'd.f. from 0.1 to 19.9, value from 1e-300 to 3 d.f.: Γ(a) by lgamma',
-     [(v, df) for df in (0.1, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 7.0, 19.9)
-      for v in (1e-300, 1e-5, 0.5 * df, df, 3 * df)]),
-    ('near the mean', 'd.f. from 20 to 1e15 within 5 standard deviations: Γ(a) by Stirling',
-     [(near(df, z), df) for df in (20.0, 1e3, 1e6, 1e10, 1e15) for z in (-4.0, 0.0, 1.0, 5.0)
-      if near(df, z) > 0]),
-    ('huge d.f.', 'd.f. 1e20 within a few standard deviations; 1e100 and 1e300 at the mean '
-     '(one ulp away the density lies far below the doubles)',
-     [(near(1e20, z), 1e20) for z in (-3.0, 0.0, 2.0)] + [(1e100, 1e100), (1e300, 1e300)]),
-    ('subnormal value', 'Subnormal values, whose halves round (3·2^-1074 halves to 2·2^-1074)',
-     [(v, df) for v in (5e-324, float.fromhex('0x0.0000000000003p-1022'),
-                        float.fromhex('0x0.00000000fffffp-1022'),
-                        float.fromhex('0x0.fffffffffffffp-1022'))
-      for df in (0.02, 1.0, 1.5, 3.0, 4.0)]),
-    ('far tails', 'Far tails, where f nears the least normal double: ln f from -700 to -705',
-     [(value_where(df, LEAST_NORMAL_LOG + margin, above), df)
-      for df in (1.0, 2.0, 4.0, 10.0, 1e3, 1e5) for above in (True, False)
-      for margin in (3.0, 8.0) if above or df > 2]),
+    (
+        "tiny d.f.",
+        "d.f. from the least subnormal to 1e-3: f is about d.f./(2·value)·e^(-value/2)",
+        [
+            (v, df)
+            for df in (5e-324, 1e-310, 1e-300, 1e-20, 1e-3)
+            for v in (1e-300, 1e-10, 1.0, 30.0)
+        ],
+    ),
+    (
+        "small d.f.",
+        "d.f. from 0.1 to 19.9, value from 1e-300 to 3 d.f.: Γ(a) by lgamma",
+        [
+            (v, df)
+            for df in (0.1, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 7.0, 19.9)
+            for v in (1e-300, 1e-5, 0.5 * df, df, 3 * df)
+        ],
+    ),
+    (
+        "near the mean",
+        "d.f. from 20 to 1e15 within 5 standard deviations: Γ(a) by Stirling",
+        [
+            (near(df, z), df)
+            for df in (20.0, 1e3, 1e6, 1e10, 1e15)
+            for z in (-4.0, 0.0, 1.0, 5.0)
+            if near(df, z) > 0
+        ],
+    ),
+    (
+        "huge d.f.",
+        "d.f. 1e20 within a few standard deviations; 1e100 and 1e300 at the mean "
+        "(one ulp away the density lies far below the doubles)",
+        [(near(1e20, z), 1e20) for z in (-3.0, 0.0, 2.0)] + [(1e100, 1e100), (1e300, 1e300)],
+    ),
+    (
+        "subnormal value",
+        "Subnormal values, whose halves round (3·2^-1074 halves to 2·2^-1074)",
+        [
+            (v, df)
+            for v in (
+                5e-324,
+                float.fromhex("0x0.0000000000003p-1022"),
+                float.fromhex("0x0.00000000fffffp-1022"),
+                float.fromhex("0x0.fffffffffffffp-1022"),
+            )
+            for df in (0.02, 1.0, 1.5, 3.0, 4.0)
+        ],
+    ),
+    (
+        "far tails",
+        "Far tails, where f nears the least normal double: ln f from -700 to -705",
+        [
+            (value_where(df, LEAST_NORMAL_LOG + margin, above), df)
+            for df in (1.0, 2.0, 4.0, 10.0, 1e3, 1e5)
+            for above in (True, False)
+            for margin in (3.0, 8.0)
+            if above or df > 2
+        ],
+    ),
 ]
 
 
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    lines = ['// Generated by tools/reference/make_density_reference.py from mpmath values',
-             '// at 60 digits, each computed by two independent routes that agree to 1e-40;',
-             '// do not edit. Included by central_test.cpp.', '',
-             '// {region, value, df, density}; only densities that are normal doubles',
-             'const DensityRow kDensityRows[] = {']
+    lines = [
+        "// Generated by tools/reference/make_density_reference.py from mpmath values",
+        "// at 60 digits, each computed by two independent routes that agree to 1e-40;",
+        "// do not edit. Included by central_test.cpp.",
+        "",
+        "// {region, value, df, density}; only densities that are normal doubles",
+        "const DensityRow kDensityRows[] = {",
+    ]
     for tag, comment, points in REGIONS:
-        lines.append(f'    // {comment}')
+        lines.append(f"    // {comment}")
         for value, df in points:
             try:
                 f = density_reference.density(value, df)
             except density_reference.Disagreement as e:
-                print(f'left out value = {value!r}, df = {df!r}: {e}', file=sys.stderr)
+                print(f"left out value = {value!r}, df = {df!r}: {e}", file=sys.stderr)
                 continue
             if not density_reference.is_normal(f):
-                print(f'left out value = {value!r}, df = {df!r}: the density {mpmath.nstr(f, 5)}'
-                      ' is not a normal double', file=sys.stderr)
+                print(
+                    f"left out value = {value!r}, df = {df!r}: the density {mpmath.nstr(f, 5)}"
+                    " is not a normal double",
+                    file=sys.stderr,
+                )
                 continue
-            lines.append(f'    {{"{tag}", {cpp_double(value)}, {cpp_double(df)}, {cpp_double(f)}}},')
-    lines.append('};')
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, 'w') as out:
-        out.write('\n'.join(lines) + '\n')
-    print(f'Wrote {output}')
+            lines.append(cpp_row(tag, value, df, f))
+    lines.append("};")
+    write_table(output, lines)
+    print(f"Wrote {output}")
 
 
-if __name__ == '__main__':
+if __name__ == "__main__":
     main()

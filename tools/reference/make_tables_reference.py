@@ -1,16 +1,10 @@
-#!/usr/bin/python3
 """Writes the reference table of the tests from counts.
 
-Usage: make_tables_reference.py [OUTPUT]
+Usage: python3 -m tools.reference.make_tables_reference [OUTPUT]
 (default chisquare/tests/tables/tables_reference.txt)
 
 Every expected value comes from exact fractions and mpmath, never from the
-module: O − E, X² and Yates' X² are exact fractions of the counts (each
-double is a fraction), rounded once; G adds O ln(O/E) − (O − E) at 100
-digits from the exact O − E; the tails come from gamma_reference.tails,
-two routes at 60 digits that must agree; Fisher's p is summed by two routes
-(exact binomial coefficients with the ratios of neighbouring tables, and
-mpmath's log-gamma for each table) that must agree to 1e-40.
+module (tables_reference.py says how).
 
 The file is a list of cases, one line a field, tab-separated:
 
@@ -36,21 +30,13 @@ import math
 import os
 import random
 import sys
-from fractions import Fraction
 
 import mpmath
-from mpmath import mpf
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gamma_reference  # noqa: E402
+from tools.reference.tables_reference import TABLE as DEFAULT_OUTPUT
+from tools.reference.tables_reference import fisher, fit_lines, table_lines
 
-mpmath.mp.dps = 60
-DEFAULT_OUTPUT = os.path.join(os.path.dirname(__file__), '..', '..', 'chisquare', 'tests',
-                              'tables', 'tables_reference.txt')
-NAN = float('nan')
-DBL_MAX = mpf('1.7976931348623157e308')
-FISHER_TOLERANCE = Fraction(1, 10**7)  # tables at most (1 + 1e-7) as probable as the observed
-FISHER_LARGEST_TOTAL = 10**6  # beyond, the exact binomial coefficients take too long
+NAN = float("nan")
 
 
 def fmt(v):
@@ -59,161 +45,14 @@ def fmt(v):
     if math.isnan(v) or math.isinf(v):
         return str(v)
     if v == 0:
-        return '0'
+        return "0"
     if v == int(v) and abs(v) < 1e17:
         return str(int(v))
-    return f'{v:.17g}'
-
-
-def to_mpf(x):
-    x = Fraction(x)
-    return mpf(x.numerator) / mpf(x.denominator)
-
-
-# ---- Tails ------------------------------------------------------------------
-
-def test_values(statistic, df):
-    """Statistic, d.f., p and ln p for a statistic given as a fraction or an mpf;
-    p is 0 below the least normal double, where ln p takes over."""
-    statistic = to_mpf(statistic) if isinstance(statistic, Fraction) else statistic
-    if statistic == 0:
-        return [statistic, df, mpf(1), mpf(0)]
-    if statistic > DBL_MAX:  # beyond the doubles, as are p and ln p
-        return [mpmath.inf, df, mpf(0), -mpmath.inf]
-    t = gamma_reference.tails(mpf(df) / 2, statistic / 2)
-    return [statistic, df, t.q if t.q >= mpf('2.2250738585072014e-308') else 0, t.log_q]
-
-
-# ---- Tables -----------------------------------------------------------------
-
-def cells(counts, rows, cols):
-    """(O, E, O − E, row, col) for every cell, exact fractions."""
-    O = [Fraction(c) for c in counts]
-    row = [sum(O[i * cols:(i + 1) * cols]) for i in range(rows)]
-    col = [sum(O[j::cols]) for j in range(cols)]
-    n = sum(row)
-    for i in range(rows):
-        for j in range(cols):
-            o = O[i * cols + j]
-            e = row[i] * col[j] / n
-            yield o, e, o - e, row[i] / n, col[j] / n
-
-
-def pearson(triples, yates=False):
-    total = Fraction(0)
-    for o, e, d, *_ in triples:
-        if yates:
-            d = max(abs(d) - Fraction(1, 2), Fraction(0))
-        total += d * d / e
-    return total
-
-
-def g_statistic(triples):
-    """2 Σ [O ln(O/E) − (O − E)] at 100 digits, the logarithm taken from the
-    exact (O − E)/E so that near O = E nothing but the digits left matter."""
-    with mpmath.workdps(100):
-        total = mpf(0)
-        for o, e, d, *_ in triples:
-            if o == 0:
-                total += to_mpf(e)
-            else:
-                total += to_mpf(o) * mpmath.log1p(to_mpf(d / e)) - to_mpf(d)
-        return 2 * total
-
-
-def table_lines(rows, cols, counts, steps):
-    table = list(cells(counts, rows, cols))
-    df = (rows - 1) * (cols - 1)
-    x2 = pearson(table)
-    lines = [('pearson_independence', test_values(x2, df))]
-    if rows == 2 and cols == 2:
-        lines.append(('pearson_independence_yates', test_values(pearson(table, True), df)))
-    lines.append(('g_independence', test_values(g_statistic(table), df)))
-    n = sum(Fraction(c) for c in counts)
-    lines.append(('cramers_v', [mpmath.sqrt(to_mpf(x2 / (n * (min(rows, cols) - 1))))]))
-    if (rows == 2 and cols == 2 and all(float(c).is_integer() for c in counts) and
-            sum(counts) <= FISHER_LARGEST_TOTAL):
-        lines.append(('fisher_exact_2x2', [fisher(*[int(c) for c in counts])]))
-    if steps:
-        lines.append(('expected', [to_mpf(e) for _, e, *_ in table]))
-        lines.append(('contributions', [to_mpf(d * d / e) for _, e, d, *_ in table]))
-        if rows == 2 and cols == 2:
-            lines.append(('yates_contributions',
-                          [to_mpf(max(abs(d) - Fraction(1, 2), 0)**2 / e)
-                           for _, e, d, *_ in table]))
-        lines.append(('adjusted_residuals',
-                      [to_mpf(d) / mpmath.sqrt(to_mpf(e * (1 - r) * (1 - c)))
-                       for _, e, d, r, c in table]))
-    return lines
-
-
-def fit_lines(observed, shares, steps):
-    O = [Fraction(o) for o in observed]
-    S = [Fraction(s) for s in shares]
-    n, total_share = sum(O), sum(S)
-    triples = [(o, n * s / total_share, o - n * s / total_share) for o, s in zip(O, S)]
-    df = len(O) - 1
-    x2 = pearson(triples)
-    lines = [('pearson_goodness_of_fit', test_values(x2, df)),
-             ('g_goodness_of_fit', test_values(g_statistic(triples), df)),
-             # w of a statistic beyond the doubles is +inf by the contract.
-             ('cohens_w', [mpmath.sqrt(to_mpf(x2 / n)) if to_mpf(x2) < DBL_MAX else mpmath.inf])]
-    if steps:
-        lines.append(('expected', [to_mpf(e) for _, e, _ in triples]))
-        lines.append(('contributions', [to_mpf(d * d / e) for _, e, d in triples]))
-        lines.append(('adjusted_residuals',
-                      [to_mpf(d) / mpmath.sqrt(to_mpf(e * (1 - s / total_share)))
-                       for (_, e, d), s in zip(triples, S)]))
-    return lines
-
-
-# ---- Fisher's exact test -----------------------------------------------------
-
-def fisher(a, b, c, d):
-    """Two-sided p by two routes that must agree to 1e-40."""
-    m, n, k = a + b, c + d, a + c
-    total = m + n
-    lo, hi = max(0, k - n), min(k, m)
-
-    # Route 1: exact binomial coefficients for the observed table, then the
-    # exact ratios of neighbouring tables, P(x + 1)/P(x), in 80-digit floats.
-    with mpmath.workdps(80):
-        observed = to_mpf(Fraction(math.comb(m, a) * math.comb(n, k - a), math.comb(total, k)))
-        limit = 1 + FISHER_TOLERANCE
-        relative = {a: mpf(1)}  # P(x)/P(a)
-        for x in range(a, hi):
-            relative[x + 1] = relative[x] * mpf((m - x) * (k - x)) / ((x + 1) * (n - k + x + 1))
-        for x in range(a, lo, -1):
-            relative[x - 1] = relative[x] * mpf(x * (n - k + x)) / ((m - x + 1) * (k - x + 1))
-        first = observed * sum(r for r in relative.values() if r <= to_mpf(limit))
-
-    # Route 2: each table's probability from mpmath's log-gamma, over the
-    # tables whose probability is above 1e-70 of the observed one's.
-    with mpmath.workdps(60 + int(math.log10(total + 1))):
-        def log_choose(u, v):
-            return mpmath.loggamma(u + 1) - mpmath.loggamma(v + 1) - mpmath.loggamma(u - v + 1)
-
-        log_total = log_choose(total, k)
-
-        def log_p(x):
-            return log_choose(m, x) + log_choose(n, k - x) - log_total
-
-        log_observed = log_p(a)
-        bound = log_observed + mpmath.log(to_mpf(1 + FISHER_TOLERANCE))
-        floor = log_observed - 161  # e^-161 < 1e-70
-        second = mpf(0)
-        for x in sorted(relative, key=lambda x: -relative[x]):
-            lp = log_p(x)
-            if lp < floor:
-                break
-            if lp <= bound:
-                second += mpmath.exp(lp)
-    if abs(first - second) > abs(first) * mpf(10)**-40:
-        raise ValueError(f'Fisher routes disagree for {a} {b} {c} {d}: {first} {second}')
-    return first
+    return f"{v:.17g}"
 
 
 # ---- Cases ------------------------------------------------------------------
+
 
 def outer(us, vs, jitter):
     """Counts u_i·v_j + jitter(i, j), row by row."""
@@ -238,173 +77,314 @@ def big_tables():
     # 30×30 of counts up to 1e12 with no pattern: p far below 1e-300.
     random_counts = [rng.randrange(0, 10**12 + 1) for _ in range(900)]
     return [
-        ('large tables', '100×100 near independence, counts about 1e12, N beyond 2^53',
-         100, 100, near),
-        ('huge counts near independence', '20×20 within ±1 of independence, counts about 1e12',
-         20, 20, within_one),
-        ('huge counts near independence', '10×10 exactly independent, counts up to 1e12',
-         10, 10, independent),
-        ('p below 1e-300', '30×30 of counts up to 1e12', 30, 30, random_counts),
+        (
+            "large tables",
+            "100×100 near independence, counts about 1e12, N beyond 2^53",
+            100,
+            100,
+            near,
+        ),
+        (
+            "huge counts near independence",
+            "20×20 within ±1 of independence, counts about 1e12",
+            20,
+            20,
+            within_one,
+        ),
+        (
+            "huge counts near independence",
+            "10×10 exactly independent, counts up to 1e12",
+            10,
+            10,
+            independent,
+        ),
+        ("p below 1e-300", "30×30 of counts up to 1e12", 30, 30, random_counts),
     ]
 
 
 SMALL_TABLES = [
-    ('small tables', '2×2', 2, 2, [12, 5, 7, 9], True),
-    ('small tables', '3×4', 3, 4, [10, 20, 30, 40, 15, 25, 20, 10, 30, 5, 10, 25], True),
-    ('small tables', '5×5', 5, 5, [3, 8, 2, 9, 4, 7, 1, 6, 5, 2, 4, 4, 9, 3, 8,
-                                   6, 2, 7, 1, 5, 2, 9, 3, 8, 6], False),
-    ('Yates', '2×2 with |O − E| below 0.5: the correction takes it all', 2, 2, [5, 5, 5, 6],
-     True),
-    ('Yates', '2×2 with |O − E| exactly 0.5', 2, 2, [3, 2, 2, 3], True),
-    ('Yates', '2×2 with |O − E| just above 0.5', 2, 2, [1000, 1000, 1000, 1002], False),
-    ('Yates', '2×2 with small counts', 2, 2, [1, 9, 11, 3], True),
-    ('huge counts near independence', '2×2 one off independence at 1e12', 2, 2,
-     [10**12, 10**12, 10**12, 10**12 + 1], False),
-    ('huge counts near independence', '3×4 near independence at 1e12', 3, 4,
-     outer([1_000_003, 999_983, 1_000_033], [999_979, 1_000_037, 1_000_039, 999_961],
-           lambda i, j: (i * 4 + j) % 3 - 1), False),
-    ('huge counts near independence', '2×2 of counts near 1e12, far from independence', 2, 2,
-     [10**12, 3 * 10**11, 2 * 10**11 + 7, 9 * 10**11], False),
-    ('sparse tables with zeros', '4×5 with many zeros', 4, 5,
-     [0, 0, 3, 0, 1, 5, 0, 0, 0, 2, 0, 4, 0, 1, 0, 0, 0, 7, 0, 2], True),
-    ('sparse tables with zeros', '2×3 with a zero row but one cell', 2, 3, [0, 0, 4, 6, 2, 0],
-     False),
-    ('sparse tables with zeros', '2×2 with a zero cell', 2, 2, [0, 10, 12, 5], False),
-    ('p below 1e-300', '2×2 diagonal of 700: p near 1e-306', 2, 2, [700, 0, 0, 700], False),
-    ('p below 1e-300', '2×2 diagonal of 1000: p near 1e-437', 2, 2, [1000, 0, 0, 1000], False),
-    ('p below 1e-300', '3×3 diagonal of 1e5', 3, 3, [1e5, 0, 0, 0, 1e5, 0, 0, 0, 1e5], False),
-    ('p above 1e-300 with a large statistic', '2×2 of 650 with 10 off the diagonal', 2, 2,
-     [650, 10, 10, 650], False),
-    ('p above 1e-300 with a large statistic', '4×4 with p near 1e-200', 4, 4,
-     [120, 3, 2, 1, 4, 110, 2, 3, 1, 2, 130, 5, 2, 1, 3, 125], False),
-    ('non-integer counts', '2×2 of binary fractions', 2, 2, [1.5, 2.25, 3.125, 0.5], True),
-    ('non-integer counts', '3×3 of decimals', 3, 3,
-     [0.1, 0.2, 0.3, 1.7, 2.9, 0.05, 12.5, 3.3, 7.25], False),
-    ('counts beyond 2^±200', '2×2 of counts near 2^900', 2, 2,
-     [2.0**900, 2.0**901, 3 * 2.0**900, 2.0**900 + 2.0**850], False),
-    ('counts beyond 2^±200', '2×3 of counts near 2^-900', 2, 3,
-     [2.0**-900, 5 * 2.0**-900, 0, 3 * 2.0**-901, 2.0**-899, 7 * 2.0**-900], False),
+    ("small tables", "2×2", 2, 2, [12, 5, 7, 9], True),
+    ("small tables", "3×4", 3, 4, [10, 20, 30, 40, 15, 25, 20, 10, 30, 5, 10, 25], True),
+    (
+        "small tables",
+        "5×5",
+        5,
+        5,
+        [3, 8, 2, 9, 4, 7, 1, 6, 5, 2, 4, 4, 9, 3, 8, 6, 2, 7, 1, 5, 2, 9, 3, 8, 6],
+        False,
+    ),
+    ("Yates", "2×2 with |O − E| below 0.5: the correction takes it all", 2, 2, [5, 5, 5, 6], True),
+    ("Yates", "2×2 with |O − E| exactly 0.5", 2, 2, [3, 2, 2, 3], True),
+    ("Yates", "2×2 with |O − E| just above 0.5", 2, 2, [1000, 1000, 1000, 1002], False),
+    ("Yates", "2×2 with small counts", 2, 2, [1, 9, 11, 3], True),
+    (
+        "huge counts near independence",
+        "2×2 one off independence at 1e12",
+        2,
+        2,
+        [10**12, 10**12, 10**12, 10**12 + 1],
+        False,
+    ),
+    (
+        "huge counts near independence",
+        "3×4 near independence at 1e12",
+        3,
+        4,
+        outer(
+            [1_000_003, 999_983, 1_000_033],
+            [999_979, 1_000_037, 1_000_039, 999_961],
+            lambda i, j: (i * 4 + j) % 3 - 1,
+        ),
+        False,
+    ),
+    (
+        "huge counts near independence",
+        "2×2 of counts near 1e12, far from independence",
+        2,
+        2,
+        [10**12, 3 * 10**11, 2 * 10**11 + 7, 9 * 10**11],
+        False,
+    ),
+    (
+        "sparse tables with zeros",
+        "4×5 with many zeros",
+        4,
+        5,
+        [0, 0, 3, 0, 1, 5, 0, 0, 0, 2, 0, 4, 0, 1, 0, 0, 0, 7, 0, 2],
+        True,
+    ),
+    (
+        "sparse tables with zeros",
+        "2×3 with a zero row but one cell",
+        2,
+        3,
+        [0, 0, 4, 6, 2, 0],
+        False,
+    ),
+    ("sparse tables with zeros", "2×2 with a zero cell", 2, 2, [0, 10, 12, 5], False),
+    ("p below 1e-300", "2×2 diagonal of 700: p near 1e-306", 2, 2, [700, 0, 0, 700], False),
+    ("p below 1e-300", "2×2 diagonal of 1000: p near 1e-437", 2, 2, [1000, 0, 0, 1000], False),
+    ("p below 1e-300", "3×3 diagonal of 1e5", 3, 3, [1e5, 0, 0, 0, 1e5, 0, 0, 0, 1e5], False),
+    (
+        "p above 1e-300 with a large statistic",
+        "2×2 of 650 with 10 off the diagonal",
+        2,
+        2,
+        [650, 10, 10, 650],
+        False,
+    ),
+    (
+        "p above 1e-300 with a large statistic",
+        "4×4 with p near 1e-200",
+        4,
+        4,
+        [120, 3, 2, 1, 4, 110, 2, 3, 1, 2, 130, 5, 2, 1, 3, 125],
+        False,
+    ),
+    ("non-integer counts", "2×2 of binary fractions", 2, 2, [1.5, 2.25, 3.125, 0.5], True),
+    (
+        "non-integer counts",
+        "3×3 of decimals",
+        3,
+        3,
+        [0.1, 0.2, 0.3, 1.7, 2.9, 0.05, 12.5, 3.3, 7.25],
+        False,
+    ),
+    (
+        "counts beyond 2^±200",
+        "2×2 of counts near 2^900",
+        2,
+        2,
+        [2.0**900, 2.0**901, 3 * 2.0**900, 2.0**900 + 2.0**850],
+        False,
+    ),
+    (
+        "counts beyond 2^±200",
+        "2×3 of counts near 2^-900",
+        2,
+        3,
+        [2.0**-900, 5 * 2.0**-900, 0, 3 * 2.0**-901, 2.0**-899, 7 * 2.0**-900],
+        False,
+    ),
     # Counts far below the largest: their products underflow, and the
     # reciprocal of a subnormal column sum overflows.
-    ('counts far apart', '2×2 of 1e-300 and 1', 2, 2, [1e-300, 0, 0, 1], False),
-    ('counts far apart', '3×4 with a subnormal count alone in its row (a fuzz find)', 3, 4,
-     [10, 20, 28188160, 20, 10, 30, 5, 23, 8.1086794893934145e-318, 0, 0, 0], False),
+    ("counts far apart", "2×2 of 1e-300 and 1", 2, 2, [1e-300, 0, 0, 1], False),
+    (
+        "counts far apart",
+        "3×4 with a subnormal count alone in its row (a fuzz find)",
+        3,
+        4,
+        [10, 20, 28188160, 20, 10, 30, 5, 23, 8.1086794893934145e-318, 0, 0, 0],
+        False,
+    ),
 ]
 
 FITS = [
-    ('goodness of fit', '9:3:3:1', [315, 108, 101, 32], [9, 3, 3, 1], True),
-    ('goodness of fit', 'a die, equal shares', [16, 18, 16, 14, 12, 24], [1] * 6, True),
-    ('goodness of fit', 'shares as decimals', [52, 28, 120], [0.3, 0.1, 0.6], False),
-    ('goodness of fit', 'a category with none observed', [0, 10, 20], [1, 1, 2], True),
-    ('goodness of fit', 'near fit at 1e12', [10**12, 10**12 + 1, 10**12 - 1], [1, 1, 1], False),
-    ('goodness of fit', '9:3:3:1 near fit at 9e12',
-     [9 * 10**12 + 3, 3 * 10**12 - 2, 3 * 10**12, 10**12 - 1], [9, 3, 3, 1], False),
-    ('goodness of fit', 'p below 1e-300', [10000, 0], [1, 1], False),
-    ('counts beyond 2^±200', 'shares near 2^-500 and 2^600', [3, 5, 9],
-     [2.0**-500, 3 * 2.0**-501, 2.0**-499], False),
-    ('counts beyond 2^±200', 'counts near 2^700', [2.0**700, 3 * 2.0**699, 2.0**701],
-     [2.0**600, 2.0**601, 2.0**600], False),
-    ('counts far apart', 'a share of 1e-320: X² beyond the doubles', [5, 5], [1, 1e-320], False),
+    ("goodness of fit", "9:3:3:1", [315, 108, 101, 32], [9, 3, 3, 1], True),
+    ("goodness of fit", "a die, equal shares", [16, 18, 16, 14, 12, 24], [1] * 6, True),
+    ("goodness of fit", "shares as decimals", [52, 28, 120], [0.3, 0.1, 0.6], False),
+    ("goodness of fit", "a category with none observed", [0, 10, 20], [1, 1, 2], True),
+    (
+        "goodness of fit",
+        "near fit at 1e12",
+        [10**12, 10**12 + 1, 10**12 - 1],
+        [1, 1, 1],
+        False,
+    ),
+    (
+        "goodness of fit",
+        "9:3:3:1 near fit at 9e12",
+        [9 * 10**12 + 3, 3 * 10**12 - 2, 3 * 10**12, 10**12 - 1],
+        [9, 3, 3, 1],
+        False,
+    ),
+    ("goodness of fit", "p below 1e-300", [10000, 0], [1, 1], False),
+    (
+        "counts beyond 2^±200",
+        "shares near 2^-500 and 2^600",
+        [3, 5, 9],
+        [2.0**-500, 3 * 2.0**-501, 2.0**-499],
+        False,
+    ),
+    (
+        "counts beyond 2^±200",
+        "counts near 2^700",
+        [2.0**700, 3 * 2.0**699, 2.0**701],
+        [2.0**600, 2.0**601, 2.0**600],
+        False,
+    ),
+    ("counts far apart", "a share of 1e-320: X² beyond the doubles", [5, 5], [1, 1e-320], False),
 ]
 
 FISHER = [
-    (3, 1, 1, 3), (10, 0, 0, 10), (1, 9, 11, 3), (0, 5, 5, 0),
-    (5, 5, 5, 5), (5, 6, 6, 5),  # at the mode, and a tie on both sides
-    (520, 480, 480, 520), (600, 400, 400, 600), (10, 990, 30, 970),
-    (5_100, 4_900, 4_900, 5_100), (30_000, 20_000, 20_000, 30_000),
-    (25_100, 24_900, 24_900, 25_100), (1, 49_999, 10, 49_990),
-    (250_500, 249_500, 249_500, 250_500), (251_200, 248_800, 248_800, 251_200),
+    (3, 1, 1, 3),
+    (10, 0, 0, 10),
+    (1, 9, 11, 3),
+    (0, 5, 5, 0),
+    (5, 5, 5, 5),
+    (5, 6, 6, 5),  # at the mode, and a tie on both sides
+    (520, 480, 480, 520),
+    (600, 400, 400, 600),
+    (10, 990, 30, 970),
+    (5_100, 4_900, 4_900, 5_100),
+    (30_000, 20_000, 20_000, 30_000),
+    (25_100, 24_900, 24_900, 25_100),
+    (1, 49_999, 10, 49_990),
+    (250_500, 249_500, 249_500, 250_500),
+    (251_200, 248_800, 248_800, 251_200),
     (255_000, 245_000, 245_000, 255_000),
-    (258_000, 242_000, 242_000, 258_000), (300, 999_500, 200, 0),
-    (3, 499_997, 20, 499_980), (100_000, 400_000, 150_000, 350_000),
+    (258_000, 242_000, 242_000, 258_000),
+    (300, 999_500, 200, 0),
+    (3, 499_997, 20, 499_980),
+    (100_000, 400_000, 150_000, 350_000),
 ]
 
 INVALID_TABLES = [
-    ('negative count', 2, 2, [1, -1, 3, 4]),
-    ('NaN count', 2, 2, [1, NAN, 3, 4]),
-    ('infinite count', 2, 2, [1, float('inf'), 3, 4]),
-    ('sizes that do not match', 2, 2, [1, 2, 3]),
-    ('one row', 1, 3, [1, 2, 3]),
-    ('one column', 3, 1, [1, 2, 3]),
-    ('no rows', 0, 2, []),
-    ('a row that sums to 0', 2, 2, [0, 0, 3, 4]),
-    ('a column that sums to 0', 2, 3, [1, 0, 3, 4, 0, 6]),
-    ('every count 0 (a fuzz find)', 5, 5, [0] * 25),
-    ('rows that sum to 0 beside a subnormal count (a fuzz find)', 3, 3,
-     [6.3659873734864e-315, 0, 0, 0, 0, 0, 0, 0, 0]),
+    ("negative count", 2, 2, [1, -1, 3, 4]),
+    ("NaN count", 2, 2, [1, NAN, 3, 4]),
+    ("infinite count", 2, 2, [1, float("inf"), 3, 4]),
+    ("sizes that do not match", 2, 2, [1, 2, 3]),
+    ("one row", 1, 3, [1, 2, 3]),
+    ("one column", 3, 1, [1, 2, 3]),
+    ("no rows", 0, 2, []),
+    ("a row that sums to 0", 2, 2, [0, 0, 3, 4]),
+    ("a column that sums to 0", 2, 3, [1, 0, 3, 4, 0, 6]),
+    ("every count 0 (a fuzz find)", 5, 5, [0] * 25),
+    (
+        "rows that sum to 0 beside a subnormal count (a fuzz find)",
+        3,
+        3,
+        [6.3659873734864e-315, 0, 0, 0, 0, 0, 0, 0, 0],
+    ),
 ]
 INVALID_FITS = [
-    ('negative count', [1, -2, 3], [1, 1, 1]),
-    ('NaN count', [1, NAN, 3], [1, 1, 1]),
-    ('infinite count', [1, float('inf')], [1, 1]),
-    ('sizes that do not match', [1, 2, 3], [1, 1]),
-    ('one category', [5], [1]),
-    ('a total of 0', [0, 0, 0], [1, 2, 3]),
-    ('a share of 0', [1, 2, 3], [1, 0, 1]),
-    ('a negative share', [1, 2, 3], [1, -1, 1]),
-    ('a NaN share', [1, 2, 3], [1, NAN, 1]),
-    ('an infinite share', [1, 2, 3], [1, float('inf'), 1]),
+    ("negative count", [1, -2, 3], [1, 1, 1]),
+    ("NaN count", [1, NAN, 3], [1, 1, 1]),
+    ("infinite count", [1, float("inf")], [1, 1]),
+    ("sizes that do not match", [1, 2, 3], [1, 1]),
+    ("one category", [5], [1]),
+    ("a total of 0", [0, 0, 0], [1, 2, 3]),
+    ("a share of 0", [1, 2, 3], [1, 0, 1]),
+    ("a negative share", [1, 2, 3], [1, -1, 1]),
+    ("a NaN share", [1, 2, 3], [1, NAN, 1]),
+    ("an infinite share", [1, 2, 3], [1, float("inf"), 1]),
 ]
 INVALID_FISHER = [
-    ('negative count', (1, -1, 3, 4)), ('NaN count', (1, NAN, 3, 4)),
-    ('infinite count', (1, float('inf'), 3, 4)), ('a count that is not whole', (1, 2.5, 3, 4)),
-    ('a row that sums to 0', (0, 0, 3, 4)), ('a column that sums to 0', (0, 2, 0, 4)),
-    ('a total of 2^53', (2.0**52, 2.0**52, 0, 1)),
+    ("negative count", (1, -1, 3, 4)),
+    ("NaN count", (1, NAN, 3, 4)),
+    ("infinite count", (1, float("inf"), 3, 4)),
+    ("a count that is not whole", (1, 2.5, 3, 4)),
+    ("a row that sums to 0", (0, 0, 3, 4)),
+    ("a column that sums to 0", (0, 2, 0, 4)),
+    ("a total of 2^53", (2.0**52, 2.0**52, 0, 1)),
 ]
 
 
 def numbers(values):
-    return ' '.join(fmt(v) for v in values)
+    return " ".join(fmt(v) for v in values)
 
 
 def case(region, description, body):
-    return [f'case\t{region}\t{description}'] + body + ['']
+    return [f"case\t{region}\t{description}"] + body + [""]
 
 
 def function_lines(lines):
-    return [f'{name}\t{numbers(values)}' for name, values in lines]
+    return [f"{name}\t{numbers(values)}" for name, values in lines]
 
 
 def main():
+    mpmath.mp.dps = 60
     output = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    out = ['# Generated by tools/reference/make_tables_reference.py from exact fractions',
-           '# and mpmath; do not edit. Read by chisquare/tests/tables/tables_test.cpp and by',
-           '# tools/accuracy. The format is described in the generator.', '']
+    out = [
+        "# Generated by tools/reference/make_tables_reference.py from exact fractions",
+        "# and mpmath; do not edit. Read by chisquare/tests/tables/tables_test.cpp and by",
+        "# tools/accuracy. The format is described in the generator.",
+        "",
+    ]
     tables = [t + (False,) for t in big_tables()] + SMALL_TABLES
     for region, description, rows, cols, counts, steps in tables:
-        print(f'{region}: {description}', file=sys.stderr)
-        body = [f'table\t{rows}\t{cols}\t{numbers(counts)}']
-        out += case(region, description, body + function_lines(table_lines(rows, cols, counts,
-                                                                            steps)))
+        print(f"{region}: {description}", file=sys.stderr)
+        body = [f"table\t{rows}\t{cols}\t{numbers(counts)}"]
+        out += case(
+            region, description, body + function_lines(table_lines(rows, cols, counts, steps))
+        )
     for region, description, observed, shares, steps in FITS:
-        print(f'{region}: {description}', file=sys.stderr)
-        body = [f'fit\t{numbers(observed)}\t{numbers(shares)}']
-        out += case(region, description, body + function_lines(fit_lines(observed, shares,
-                                                                          steps)))
+        print(f"{region}: {description}", file=sys.stderr)
+        body = [f"fit\t{numbers(observed)}\t{numbers(shares)}"]
+        out += case(region, description, body + function_lines(fit_lines(observed, shares, steps)))
     for counts in FISHER:
-        print(f'Fisher: {counts}', file=sys.stderr)
+        print(f"Fisher: {counts}", file=sys.stderr)
         total = sum(counts)
-        out += case('Fisher', f'total {total:,}'.replace(',', ' '),
-                    [f'fisher\t{numbers(counts)}', f'fisher_exact_2x2\t{fmt(fisher(*counts))}'])
+        out += case(
+            "Fisher",
+            f"total {total:,}".replace(",", " "),
+            [f"fisher\t{numbers(counts)}", f"fisher_exact_2x2\t{fmt(fisher(*counts))}"],
+        )
     nan4 = [NAN] * 4
     for description, rows, cols, counts in INVALID_TABLES:
-        body = [f'table\t{rows}\t{cols}\t{numbers(counts)}']
-        lines = [('pearson_independence', nan4), ('pearson_independence_yates', nan4),
-                 ('g_independence', nan4), ('cramers_v', [NAN])]
-        out += case('invalid', description, body + function_lines(lines))
+        body = [f"table\t{rows}\t{cols}\t{numbers(counts)}"]
+        lines = [
+            ("pearson_independence", nan4),
+            ("pearson_independence_yates", nan4),
+            ("g_independence", nan4),
+            ("cramers_v", [NAN]),
+        ]
+        out += case("invalid", description, body + function_lines(lines))
     for description, observed, shares in INVALID_FITS:
-        body = [f'fit\t{numbers(observed)}\t{numbers(shares)}']
-        lines = [('pearson_goodness_of_fit', nan4), ('g_goodness_of_fit', nan4),
-                 ('cohens_w', [NAN])]
-        out += case('invalid', description, body + function_lines(lines))
+        body = [f"fit\t{numbers(observed)}\t{numbers(shares)}"]
+        lines = [
+            ("pearson_goodness_of_fit", nan4),
+            ("g_goodness_of_fit", nan4),
+            ("cohens_w", [NAN]),
+        ]
+        out += case("invalid", description, body + function_lines(lines))
     for description, counts in INVALID_FISHER:
-        out += case('invalid', description,
-                    [f'fisher\t{numbers(counts)}', 'fisher_exact_2x2\tnan'])
+        out += case("invalid", description, [f"fisher\t{numbers(counts)}", "fisher_exact_2x2\tnan"])
     os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, 'w') as f:
-        f.write('\n'.join(out))
-    print(f'Wrote {output}')
+    with open(output, "w") as f:
+        f.write("\n".join(out))
+    print(f"Wrote {output}")
 
 
-if __name__ == '__main__':
+if __name__ == "__main__":
     main()

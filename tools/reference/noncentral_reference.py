@@ -24,24 +24,21 @@ central distribution, checked by gamma_reference's own two routes.
 Needs Debian's python3-mpmath: run with /usr/bin/python3.
 """
 
-import os
-import sys
-
 import mpmath
 from mpmath import mpf
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gamma_reference  # noqa: E402
-from gamma_reference import Disagreement  # noqa: E402
+from tools.reference import gamma_reference
+from tools.reference.gamma_reference import Disagreement
 
 DIGITS = 36
-AGREEMENT = mpf(10)**-22
-NEGLIGIBLE = mpf(10)**-(DIGITS + 3)
+AGREEMENT = mpf(10) ** -22
+NEGLIGIBLE = mpf(10) ** -(DIGITS + 3)
 
 
 class Tails(gamma_reference.Tails):
     """P(X <= x) and P(X > x) as lower and upper, and their logarithms; a tail
     below 1e-330 is 0."""
+
     lower = property(lambda self: self.p)
     upper = property(lambda self: self.q)
     log_lower = property(lambda self: self.log_p)
@@ -49,6 +46,7 @@ class Tails(gamma_reference.Tails):
 
 
 # ---- First route: the Poisson mixture ------------------------------------------
+
 
 def _term_mode(a, mu, y, upper):
     """The j near which e^-μ μ^j/j! · T(a + j, y) peaks: the root of
@@ -167,19 +165,22 @@ def log_besseli(nu, z):
     for u in _DEBYE:
         total += mpmath.polyval(u[::-1], t) * power
         power /= nu
-    return (nu * eta - mpmath.log(2 * mpmath.pi * nu) / 2 - mpmath.log(root) / 2 +
-            mpmath.log(total))
+    return nu * eta - mpmath.log(2 * mpmath.pi * nu) / 2 - mpmath.log(root) / 2 + mpmath.log(total)
 
 
 def log_density(t, k, lam):
     nu = k / 2 - 1
     z = mpmath.sqrt(lam * t)
-    return (-mpmath.log(2) - (t + lam) / 2 + (k / 4 - mpf(1) / 2) * mpmath.log(t / lam) +
-            log_besseli(nu, z))
+    return (
+        -mpmath.log(2)
+        - (t + lam) / 2
+        + (k / 4 - mpf(1) / 2) * mpmath.log(t / lam)
+        + log_besseli(nu, z)
+    )
 
 
 def _slope(t, k, lam):
-    h = t * mpf(10)**-12
+    h = t * mpf(10) ** -12
     return (log_density(t + h, k, lam) - log_density(t - h, k, lam)) / (2 * h)
 
 
@@ -195,7 +196,7 @@ def _log_quad(k, lam, lo, hi):
 
     def ladder(centre, width):
         for i in range(40):
-            step = width * mpf(4)**i
+            step = width * mpf(4) ** i
             if step > 200 * (sd + centre):
                 break
             for p in (centre - step, centre + step):
@@ -229,16 +230,21 @@ def _log_quad_lower(k, lam, x):
     t1 = min(x, mpf(1) / (1 + lam), (k + lam) / 8)
     parts = []
     if k < 2:
+
         def g(u):
             if u == 0:
                 return mpf(0)
-            t = t1 * u**(2 / k)
+            t = t1 * u ** (2 / k)
             return mpmath.exp(log_density(t, k, lam) - log_t1) * t * (2 / k) / u
+
         log_t1 = log_density(t1, k, lam)
         parts.append(log_t1 + mpmath.log(mpmath.quad(g, [0, mpf(1) / 2, 1])))
     else:
         log_t1 = log_density(t1, k, lam)
-        g = lambda t: mpmath.exp(log_density(t, k, lam) - log_t1) if t > 0 else mpf(0)
+
+        def g(t):
+            return mpmath.exp(log_density(t, k, lam) - log_t1) if t > 0 else mpf(0)
+
         parts.append(log_t1 + mpmath.log(mpmath.quad(g, [0, t1 / 2, t1])))
     if x > t1:
         parts.append(_log_quad(k, lam, t1, x))
@@ -248,21 +254,40 @@ def _log_quad_lower(k, lam, x):
 
 # ---- The checked values ------------------------------------------------------------
 
+
+def _central_tails(route, x, df):
+    """The central distribution's tails by one of gamma_reference's routes."""
+    t = route(df / 2, x / 2)
+    return Tails(t.log_p, t.log_q)
+
+
+def _log_tail_mixture(x, df, ncp, upper):
+    if ncp == 0:
+        t = gamma_reference.quick_tails(df / 2, x / 2)
+        return t.log_q if upper else t.log_p
+    return _log_mixture(df / 2, ncp / 2, x / 2, upper)
+
+
+def _log_tails_mixture(x, df, ncp):
+    """(ln P, ln Q) by the mixture."""
+    return _log_tail_mixture(x, df, ncp, False), _log_tail_mixture(x, df, ncp, True)
+
+
 def tails(x, df, ncp):
     """Tails of the noncentral chi-square at doubles x > 0, df > 0, ncp >= 0."""
     with mpmath.workdps(DIGITS):
         x, df, ncp = mpf(x), mpf(df), mpf(ncp)
         if ncp == 0:
-            t = gamma_reference.tails(df / 2, x / 2)
-            return Tails(t.log_p, t.log_q)
-        a, mu, y = df / 2, ncp / 2, x / 2
-        first = (_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
+            return _central_tails(gamma_reference.tails, x, df)
+        first = _log_tails_mixture(x, df, ncp)
         second = (_log_quad_lower(df, ncp, x), _log_quad(df, ncp, x, mpmath.inf))
-        for name, u, v in (('ln P', first[0], second[0]), ('ln Q', first[1], second[1])):
+        for name, u, v in (("ln P", first[0], second[0]), ("ln Q", first[1], second[1])):
             if not gamma_reference.logs_agree(u, v, AGREEMENT):
-                raise Disagreement(f'{name}(x = {x}, df = {df}, ncp = {ncp}): '
-                                   f'{mpmath.nstr(u, 30)} by the mixture, '
-                                   f'{mpmath.nstr(v, 30)} by the density')
+                raise Disagreement(
+                    f"{name}(x = {x}, df = {df}, ncp = {ncp}): "
+                    f"{mpmath.nstr(u, 30)} by the mixture, "
+                    f"{mpmath.nstr(v, 30)} by the density"
+                )
         return Tails.from_smaller(*first)
 
 
@@ -271,17 +296,8 @@ def quick_tails(x, df, ncp):
     with mpmath.workdps(DIGITS):
         x, df, ncp = mpf(x), mpf(df), mpf(ncp)
         if ncp == 0:
-            t = gamma_reference.quick_tails(df / 2, x / 2)
-            return Tails(t.log_p, t.log_q)
-        a, mu, y = df / 2, ncp / 2, x / 2
-        return Tails.from_smaller(_log_mixture(a, mu, y, False), _log_mixture(a, mu, y, True))
-
-
-def _log_tail_mixture(x, df, ncp, upper):
-    if ncp == 0:
-        t = gamma_reference.quick_tails(df / 2, x / 2)
-        return t.log_q if upper else t.log_p
-    return _log_mixture(df / 2, ncp / 2, x / 2, upper)
+            return _central_tails(gamma_reference.quick_tails, x, df)
+        return Tails.from_smaller(*_log_tails_mixture(x, df, ncp))
 
 
 def _log_density_mixture(x, df, ncp):
@@ -292,8 +308,14 @@ def _log_density_mixture(x, df, ncp):
     j0 = int(mu)
     sigma = mpmath.sqrt(mu + 1)
     lo, hi = max(0, j0 - int(40 * sigma) - 40), j0 + int(40 * sigma) + 40
-    terms = [_log_weight(mu, j) + (a + j - 1) * mpmath.log(y) - y - mpmath.loggamma(a + j)
-             for j in range(lo, hi + 1, 1)] if hi - lo < 4000 else None
+    terms = (
+        [
+            _log_weight(mu, j) + (a + j - 1) * mpmath.log(y) - y - mpmath.loggamma(a + j)
+            for j in range(lo, hi + 1, 1)
+        ]
+        if hi - lo < 4000
+        else None
+    )
     if terms is None:  # the density in the Bessel form
         return log_density(x, df, ncp)
     big = max(terms)
@@ -317,17 +339,20 @@ def quantile(prob, df, ncp, upper):
             return (target - log_t, slope) if solve_upper else (log_t - target, slope)
 
         mean = df + ncp
-        v = gamma_reference._bracket_newton(f, mpmath.log(mean), mpf(-740),
-                                            min(1, 2 / mpmath.sqrt(mean)))
+        v = gamma_reference._bracket_newton(
+            f, mpmath.log(mean), mpf(-740), min(1, 2 / mpmath.sqrt(mean))
+        )
         if v is None:
             return mpf(0)
         x = mpmath.exp(v)
-        log_t = (_log_quad(df, ncp, x, mpmath.inf) if solve_upper else
-                 _log_quad_lower(df, ncp, x)) if ncp > 0 else _log_tail_mixture(
-                     x, df, ncp, solve_upper)
+        log_t = (
+            (_log_quad(df, ncp, x, mpmath.inf) if solve_upper else _log_quad_lower(df, ncp, x))
+            if ncp > 0
+            else _log_tail_mixture(x, df, ncp, solve_upper)
+        )
         slope = abs(f(v)[1])
         if abs(log_t - target) > AGREEMENT * max(1, slope):
-            raise Disagreement(f'quantile({prob}, {df}, {ncp}): density gives {log_t} at {x}')
+            raise Disagreement(f"quantile({prob}, {df}, {ncp}): density gives {log_t} at {x}")
         return x
 
 
@@ -342,7 +367,7 @@ def power(w, n, df, alpha):
     value, both tails checked by the two routes."""
     with mpmath.workdps(DIGITS):
         c = critical_value(alpha, df)
-        lam = mpf(w)**2 * mpf(n)
+        lam = mpf(w) ** 2 * mpf(n)
         return tails(c, df, lam).upper
 
 
@@ -369,13 +394,13 @@ def sample_size(w, df, alpha, target):
             new = lam - value / slope if slope > 0 else -1
             if not (lo < new and (hi is None or new < hi)):
                 new = (lo + hi) / 2 if hi is not None else 2 * lam
-            if abs(new - lam) <= mpf(10)**-(DIGITS - 5) * lam:
+            if abs(new - lam) <= mpf(10) ** -(DIGITS - 5) * lam:
                 lam = new
                 break
             lam = new
         else:
-            raise Disagreement(f'sample size did not settle for w = {w}, df = {df}')
+            raise Disagreement(f"sample size did not settle for w = {w}, df = {df}")
         check = mpmath.exp(_log_quad(df, lam, c, mpmath.inf))
         if abs(check - target) > AGREEMENT * 100:
-            raise Disagreement(f'sample size: the density gives power {check} at λ = {lam}')
+            raise Disagreement(f"sample size: the density gives power {check} at λ = {lam}")
         return lam / (w * w)

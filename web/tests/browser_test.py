@@ -33,20 +33,24 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+from tools.field_texts.field_text_table import read_table  # the table's own reader
+from tools.reference.tables_reference import read_cases  # the reference table's reader
+from web.serve import serve
+
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "web"))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "field_texts"))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "accuracy"))
-from serve import serve  # noqa: E402
-from field_text_table import read_table  # noqa: E402  (the table's own reader)
-from tables_accuracy import read_cases  # noqa: E402  (the reference table's reader)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 # No network here: every background service that would try to reach one is off.
-CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                  "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync"]
+CHROMIUM_FLAGS = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+]
 SIZE_BUDGET = 150 * 1000  # bytes, all files of the page together
 WAIT = 10  # seconds at most for the page to answer
 # The widths at which the page is checked: a desktop window and a phone.
@@ -115,23 +119,33 @@ def setUpModule():
 
 def tearDownModule():
     if ARGS.screenshot:
-        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 880, "height": 760, "deviceScaleFactor": 1, "mobile": False})
-        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-            {"name": "prefers-color-scheme", "value": "light"}]})
+        page.driver.execute_cdp_cmd(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": 880, "height": 760, "deviceScaleFactor": 1, "mobile": False},
+        )
+        page.driver.execute_cdp_cmd(
+            "Emulation.setEmulatedMedia",
+            {"features": [{"name": "prefers-color-scheme", "value": "light"}]},
+        )
         open_page(page.driver, "?value=7.5&df=3")
         page.driver.save_screenshot(ARGS.screenshot)
     if ARGS.power_screenshot:
         # The panel lies below the window's first screen: a window as tall as the page.
         height = page.driver.execute_script("return document.documentElement.scrollHeight")
-        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 880, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        page.driver.execute_cdp_cmd(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": 880, "height": height, "deviceScaleFactor": 1, "mobile": False},
+        )
         page.driver.find_element(By.ID, "power-panel").screenshot(ARGS.power_screenshot)
     if ARGS.counts_screenshot:
-        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 880, "height": 1600, "deviceScaleFactor": 1, "mobile": False})
-        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-            {"name": "prefers-color-scheme", "value": "light"}]})
+        page.driver.execute_cdp_cmd(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": 880, "height": 1600, "deviceScaleFactor": 1, "mobile": False},
+        )
+        page.driver.execute_cdp_cmd(
+            "Emulation.setEmulatedMedia",
+            {"features": [{"name": "prefers-color-scheme", "value": "light"}]},
+        )
         open_page(page.driver, "?" + urllib.parse.urlencode({"counts": COUNTS_SCREENSHOT}))
         page.driver.find_element(By.ID, "counts-panel").screenshot(ARGS.counts_screenshot)
     page.close()
@@ -159,16 +173,18 @@ def native_results(pairs):
     """The result texts of the native build's rule for (value, d.f.) texts."""
     lines = "".join(f"{value}\n{df}\n" for value, df in pairs)
     out = subprocess.run([ARGS.native], input=lines, capture_output=True, text=True, check=True)
-    return out.stdout.split("\n")[:len(pairs)]
+    return out.stdout.split("\n")[: len(pairs)]
 
 
 def contrast(first, second):
     """The contrast ratio of two "rgb(r, g, b)" colours, by the relative
     luminance of sRGB (WCAG 2)."""
+
     def luminance(color):
         channels = [int(c) / 255 for c in re.findall(r"\d+", color)[:3]]
         linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
         return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
     lighter, darker = sorted([luminance(first), luminance(second)], reverse=True)
     return (lighter + 0.05) / (darker + 0.05)
 
@@ -198,11 +214,19 @@ class PageTest(unittest.TestCase):
 
     def setUp(self):
         self.driver = page.driver
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": self.WIDTH, "height": 800, "deviceScaleFactor": 1,
-            "mobile": self.WIDTH < WIDE})
-        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-            {"name": "prefers-color-scheme", "value": "light"}]})
+        self.driver.execute_cdp_cmd(
+            "Emulation.setDeviceMetricsOverride",
+            {
+                "width": self.WIDTH,
+                "height": 800,
+                "deviceScaleFactor": 1,
+                "mobile": self.WIDTH < WIDE,
+            },
+        )
+        self.driver.execute_cdp_cmd(
+            "Emulation.setEmulatedMedia",
+            {"features": [{"name": "prefers-color-scheme", "value": "light"}]},
+        )
         open_page(self.driver)
 
     def tearDown(self):
@@ -212,9 +236,11 @@ class PageTest(unittest.TestCase):
         return self.driver.find_element(By.ID, element_id)
 
     def text(self, element_id):
-        return self.driver.execute_script(f"""
+        return self.driver.execute_script(
+            f"""
             const e = document.getElementById('{element_id}');
-            return e.matches('input, output, textarea') ? e.value : e.textContent;""")
+            return e.matches('input, output, textarea') ? e.value : e.textContent;"""
+        )
 
     def data_value(self, element_id):
         return self.field(element_id).get_attribute("data-value")
@@ -241,7 +267,8 @@ class PageTest(unittest.TestCase):
     def sideways_overflow(self):
         """How many pixels the page scrolls sideways."""
         return self.driver.execute_script(
-            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth"
+        )
 
     def retype(self, element_id, text):
         """Selects the field's text and deletes it, then types text key by key."""
@@ -254,11 +281,14 @@ class PageTest(unittest.TestCase):
         """Replaces the fields' texts at once, as a paste does (field ids with
         '_' for '-'), each with its input event."""
         for element_id, text in texts.items():
-            self.driver.execute_script("""
+            self.driver.execute_script(
+                """
                 const [field, text] = arguments;
                 field.value = text;
                 field.dispatchEvent(new Event('input', {bubbles: true}));""",
-                self.field(element_id.replace("_", "-")), text)
+                self.field(element_id.replace("_", "-")),
+                text,
+            )
 
     def type_and_time(self, steps, states, fields):
         """Types the steps key by key, checking after each that the fields
@@ -270,23 +300,29 @@ class PageTest(unittest.TestCase):
         for (element_id, key), state, result in zip(steps, states, expected):
             self.press(self.field(element_id), key)
             shown = self.driver.execute_script(
-                "return arguments[0].map((id) => document.getElementById(id).value)", ids)
-            self.assertEqual(shown, [*(state[f] for f in fields), result],
-                             f"after key {key!r} in {element_id}")
+                "return arguments[0].map((id) => document.getElementById(id).value)", ids
+            )
+            self.assertEqual(
+                shown, [*(state[f] for f in fields), result], f"after key {key!r} in {element_id}"
+            )
         return self.driver.execute_script("return window.testUpdates")
 
 
 class Calculator(PageTest):
     def test_each_keystroke_shows_the_native_result(self):
         """Each table row is typed over the previous one, one key at a time."""
-        entries = [entry for _, value, df, _ in read_table(ARGS.table)
-                   for entry in (("value", value), ("df", df))]
+        entries = [
+            entry
+            for _, value, df, _ in read_table(ARGS.table)
+            for entry in (("value", value), ("df", df))
+        ]
         steps, states = typed_states({"value": "3.84146", "df": "1"}, entries)
         durations = self.type_and_time(steps, states, ["value", "df"])
         self.assertEqual(len(durations), len(steps), "one update for each keystroke")
         page.figures.append(
             f"update per keystroke (the input handlers, layout and paint not included): "
-            f"{summary(durations)} over {len(durations)} keystrokes (budget 2 ms)")
+            f"{summary(durations)} over {len(durations)} keystrokes (budget 2 ms)"
+        )
 
     def test_invalid_pairs_show_stars_and_raising_pairs_the_tail(self):
         cases = [
@@ -308,8 +344,10 @@ class Calculator(PageTest):
 
     def test_address_keeps_the_inputs(self):
         open_page(self.driver, "?value=7.5&df=3")
-        self.assertEqual([self.text("value"), self.text("df"), self.text("prob")],
-                         ["7.5", "3", *native_results([("7.5", "3")])])
+        self.assertEqual(
+            [self.text("value"), self.text("df"), self.text("prob")],
+            ["7.5", "3", *native_results([("7.5", "3")])],
+        )
 
         self.retype("value", "3,5 x")
         self.retype("df", "2")
@@ -323,7 +361,8 @@ class Calculator(PageTest):
         WebDriverWait(self.driver, WAIT).until(lambda d: self.text("value") == "3,5 x")
         self.assertEqual(
             [self.text(f) for f in ["df", "prob", "alpha", "crit-prob", "crit-df"]],
-            ["2", *native_results([("3,5 x", "2")]), "0.01", "0.1", "4"])
+            ["2", *native_results([("3,5 x", "2")]), "0.01", "0.1", "4"],
+        )
 
 
 class Notes(PageTest):
@@ -372,17 +411,22 @@ class Reasons(PageTest):
         ("7.5", "0", "No probability: the d.f. must be at least 1.", {"df"}),
         ("7.5", "", "No probability: the d.f. field is empty.", {"df"}),
         ("7.5", "nan", "No probability: the d.f. is not a number.", {"df"}),
-        ("0", "1e400",
-         "No probability: the value must be above 0; the d.f. is too large for a double.",
-         {"value", "df"}),
+        (
+            "0",
+            "1e400",
+            "No probability: the value must be above 0; the d.f. is too large for a double.",
+            {"value", "df"},
+        ),
     ]
 
     def faulty_fields(self):
         """The calculator's fields marked in fault (the critical d.f. follows
         the calculator's, and may be in fault too)."""
-        return set(self.driver.execute_script(
-            "return [...document.querySelectorAll('[aria-invalid=\"true\"]')].map((e) => e.id)"
-        )) - {"crit-df"}
+        return set(
+            self.driver.execute_script(
+                "return [...document.querySelectorAll('[aria-invalid=\"true\"]')].map((e) => e.id)"
+            )
+        ) - {"crit-df"}
 
     def test_reasons_take_the_place_of_the_tail(self):
         for value, df, reason, faulty in self.CASES:
@@ -391,8 +435,11 @@ class Reasons(PageTest):
             self.assertEqual(self.text("prob"), "*****", case)
             self.assertEqual(self.text("exact"), reason, case)
             self.assertIsNone(self.data_value("exact"), case)
-            self.assertEqual([self.text("exact-lower"), self.text("apa"), self.text("verdict")],
-                             ["—", "—", ""], case)
+            self.assertEqual(
+                [self.text("exact-lower"), self.text("apa"), self.text("verdict")],
+                ["—", "—", ""],
+                case,
+            )
             self.assertEqual(self.driver.find_elements(By.ID, "tail"), [], case)
             self.assertEqual(self.faulty_fields(), faulty, case)
 
@@ -428,8 +475,9 @@ class Reasons(PageTest):
             case = f"prob {prob!r}, d.f. {df!r}"
             self.paste(crit_prob=prob, crit_df=df)
             self.assertEqual(self.text("crit-value"), shown, case)
-            self.assertEqual(self.data_value("crit-value") is None, shown.startswith("No value"),
-                             case)
+            self.assertEqual(
+                self.data_value("crit-value") is None, shown.startswith("No value"), case
+            )
 
 
 class ReasonsAtPhoneWidth(Reasons):
@@ -443,66 +491,106 @@ class Students(PageTest):
     # where data-value holds more digits than the text; a tail beyond the
     # doubles is held as its text.
     CASES = [
-        ("7.5", "3", "0.0575585", 0.057558452, "0.942442", None, "χ²(3) = 7.50, p = .058",
-         False),
-        ("3.84", "1", "0.0500435", 0.050043521, "0.949956", None, "χ²(1) = 3.84, p = .050",
-         False),
-        ("50", "1", "1.53746e-12", 1.5374598e-12, "1.00000", ("11.81", 11),
-         "χ²(1) = 50.00, p < .001", True),
-        ("5000", "1", "2.07092e-1088", "2.07092e-1088", "1.00000", ("1087.68", 1087),
-         "χ²(1) = 5000.00, p < .001", True),
-        ("0.001", "3", "0.999992", 0.99999159, "8.40792e-6", None, "χ²(3) = 0.00, p > .999",
-         False),
+        ("7.5", "3", "0.0575585", 0.057558452, "0.942442", None, "χ²(3) = 7.50, p = .058", False),
+        ("3.84", "1", "0.0500435", 0.050043521, "0.949956", None, "χ²(1) = 3.84, p = .050", False),
+        (
+            "50",
+            "1",
+            "1.53746e-12",
+            1.5374598e-12,
+            "1.00000",
+            ("11.81", 11),
+            "χ²(1) = 50.00, p < .001",
+            True,
+        ),
+        (
+            "5000",
+            "1",
+            "2.07092e-1088",
+            "2.07092e-1088",
+            "1.00000",
+            ("1087.68", 1087),
+            "χ²(1) = 5000.00, p < .001",
+            True,
+        ),
+        ("0.001", "3", "0.999992", 0.99999159, "8.40792e-6", None, "χ²(3) = 0.00, p > .999", False),
         ("1", "2000", "1.00000", 1.0, "1.40744e-2869", None, "χ²(2000) = 1.00, p > .999", False),
         # Values whose half is subnormal and rounds: 2^-1074 halves to 0,
         # 3·2^-1074 to 2·2^-1074, yet the lower tails are P(0.25, 2^-1075)
         # and P(0.995, 1.5·2^-1074).
         ("5e-324", "0.5", "1.00000", 1.0, "1.38314e-81", None, "χ²(0.5) = 0.00, p > .999", False),
-        ("1.5e-323", "1.99", "1.00000", 1.0, "3.06507e-322", None, "χ²(1.99) = 0.00, p > .999",
-         False),
+        (
+            "1.5e-323",
+            "1.99",
+            "1.00000",
+            1.0,
+            "3.06507e-322",
+            None,
+            "χ²(1.99) = 0.00, p > .999",
+            False,
+        ),
     ]
 
     def test_p_value_lower_tail_apa_line_and_verdict(self):
         for value, df, p, held, lower, log, apa, significant in self.CASES:
             case = f"value {value}, d.f. {df}"
             self.paste(value=value, df=df)
-            self.assertEqual([self.text("exact"), self.text("exact-lower"), self.text("apa")],
-                             [p, lower, apa], case)
+            self.assertEqual(
+                [self.text("exact"), self.text("exact-lower"), self.text("apa")],
+                [p, lower, apa],
+                case,
+            )
             if isinstance(held, str):
                 self.assertEqual(self.data_value("exact"), held, case)
             else:
-                self.assertAlmostEqual(float(self.data_value("exact")) / held, 1, delta=1e-7,
-                                       msg=case)
+                self.assertAlmostEqual(
+                    float(self.data_value("exact")) / held, 1, delta=1e-7, msg=case
+                )
             self.assertEqual(self.field("exact-log-line").is_displayed(), log is not None, case)
             if log:
                 minus_log10, zeros = log
                 self.assertEqual(self.text("exact-log"), minus_log10, case)
-                self.assertIn(f"{zeros} zeros follow the decimal point",
-                              self.text("exact-log-line"), case)
+                self.assertIn(
+                    f"{zeros} zeros follow the decimal point", self.text("exact-log-line"), case
+                )
             verdict = self.text("verdict")
-            self.assertTrue(verdict.startswith("Significant at α = 0.05" if significant
-                                               else "Not significant at α = 0.05"), case)
+            self.assertTrue(
+                verdict.startswith(
+                    "Significant at α = 0.05" if significant else "Not significant at α = 0.05"
+                ),
+                case,
+            )
 
     def test_the_verdict_follows_alpha(self):
         self.paste(value="7.5", df="3")  # p = 0.0576
-        for alpha, verdict in [("0.1", "Significant at α = 0.1"),
-                               ("0.05", "Not significant at α = 0.05"),
-                               ("1.5", "No verdict: α must lie between 0 and 1."),
-                               ("", "No verdict: the α field is empty.")]:
+        for alpha, verdict in [
+            ("0.1", "Significant at α = 0.1"),
+            ("0.05", "Not significant at α = 0.05"),
+            ("1.5", "No verdict: α must lie between 0 and 1."),
+            ("", "No verdict: the α field is empty."),
+        ]:
             self.paste(alpha=alpha)
             self.assertTrue(self.text("verdict").startswith(verdict), f"α {alpha!r}")
-            self.assertEqual(self.field("alpha").get_attribute("aria-invalid") == "true",
-                             verdict.startswith("No verdict"), f"α {alpha!r}")
+            self.assertEqual(
+                self.field("alpha").get_attribute("aria-invalid") == "true",
+                verdict.startswith("No verdict"),
+                f"α {alpha!r}",
+            )
 
     def test_the_copy_button_copies_the_apa_line(self):
-        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": page.url.rstrip("/"),
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.driver.execute_cdp_cmd(
+            "Browser.grantPermissions",
+            {
+                "origin": page.url.rstrip("/"),
+                "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"],
+            },
+        )
         self.paste(value="7.5", df="3")
         self.field("copy-apa").click()
         WebDriverWait(self.driver, WAIT).until(lambda d: self.text("copy-apa") == "Copied")
         copied = self.driver.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))"
+        )
         self.assertEqual(copied, "χ²(3) = 7.50, p = .058")
 
     def test_the_critical_df_follows_the_calculator_until_edited(self):
@@ -531,7 +619,8 @@ class Plot(PageTest):
     def ticks(self):
         """The x ticks' labels, their data-value, centre and box, and the
         plot's box and axis title."""
-        return self.driver.execute_script("""
+        return self.driver.execute_script(
+            """
             const plot = document.getElementById('plot');
             const box = (e) => { const r = e.getBoundingClientRect();
                                  return [r.left, r.right, r.top, r.bottom]; };
@@ -539,7 +628,8 @@ class Plot(PageTest):
                         t.textContent, Number(t.dataset.value),
                         (box(t)[0] + box(t)[1]) / 2, box(t)]),
                     box(plot), plot.querySelector('.x-title')?.textContent ?? null,
-                    plot.querySelector('.plot-note')?.textContent ?? null];""")
+                    plot.querySelector('.plot-note')?.textContent ?? null];"""
+        )
 
     def test_shaded_tail_starts_at_the_value(self):
         for value, df in [("7.5", "3"), ("0.5", "10"), ("150", "100"), ("30", "2")]:
@@ -550,8 +640,12 @@ class Plot(PageTest):
             units_per_pixel = (t1 - t0) / (x1 - x0)
             tail = self.driver.find_element(By.ID, "tail")
             starts_at = t0 + (tail.rect["x"] - x0) * units_per_pixel
-            self.assertAlmostEqual(starts_at, float(value), delta=1.5 * units_per_pixel,
-                                   msg=f"value {value}, d.f. {df}")
+            self.assertAlmostEqual(
+                starts_at,
+                float(value),
+                delta=1.5 * units_per_pixel,
+                msg=f"value {value}, d.f. {df}",
+            )
 
     def test_a_value_beyond_the_distribution_is_pointed_at(self):
         self.paste(value="5000")
@@ -561,8 +655,23 @@ class Plot(PageTest):
         self.assertIn("left", self.text("beyond"))
 
     def test_four_readable_ticks_at_every_df_up_to_1e15(self):
-        for df in ["1e-5", "0.01", "0.5", "1", "3", "30", "1000", "12345", "1e5", "1e6",
-                   "3.3e7", "123456789", "1e9", "1e12", "1e15"]:
+        for df in [
+            "1e-5",
+            "0.01",
+            "0.5",
+            "1",
+            "3",
+            "30",
+            "1000",
+            "12345",
+            "1e5",
+            "1e6",
+            "3.3e7",
+            "123456789",
+            "1e9",
+            "1e12",
+            "1e15",
+        ]:
             self.paste(value=df, df=df)
             ticks, (left, right, _, _), title, _ = self.ticks()
             self.assertGreaterEqual(len(ticks), 4, f"d.f. {df}: {ticks}")
@@ -573,10 +682,12 @@ class Plot(PageTest):
             for i, (label, t, x, (l, r, top, bottom)) in enumerate(ticks):
                 case = f"d.f. {df}, tick {label!r}"
                 # The label says the value that the tick stands at.
-                self.assertAlmostEqual(base + float(label.replace("−", "-")), t,
-                                       delta=1e-9 * abs(t) + 1e-300, msg=case)
-                self.assertAlmostEqual(x, x0 + (t - t0) / (t1 - t0) * (x1 - x0), delta=0.5,
-                                       msg=case)
+                self.assertAlmostEqual(
+                    base + float(label.replace("−", "-")), t, delta=1e-9 * abs(t) + 1e-300, msg=case
+                )
+                self.assertAlmostEqual(
+                    x, x0 + (t - t0) / (t1 - t0) * (x1 - x0), delta=0.5, msg=case
+                )
                 self.assertGreaterEqual(bottom - top, 9, f"{case}: too small to read")
                 self.assertTrue(left <= l and r <= right, f"{case}: outside the plot")
                 if i > 0:
@@ -604,18 +715,44 @@ class Power(PageTest):
         ("0.3", "1", "0.05", "88", "0.80", "0.803527", "0.80352748445611753567", "88", "87.2096"),
         ("0.1", "1", "0.05", "100", "0.80", "0.170075", "0.17007504575308747822", "785", "784.886"),
         ("0.5", "1", "0.05", "20", "0.80", "0.608779", "0.60877948464545667454", "32", "31.3954"),
-        ("0.3", "4", "0.01", "150", "0.95", "0.672052", "0.67205170453810956208", "271",
-         "270.323"),
+        ("0.3", "4", "0.01", "150", "0.95", "0.672052", "0.67205170453810956208", "271", "270.323"),
         ("0.5", "10", "1e-8", "200", "0.99", "0.537029", "0.5370291133712267175", "353", "352.43"),
-        ("0.2", "3", "0.1", "1000", "0.999", "0.999977", "0.99997650239062220058", "708",
-         "707.202"),
+        (
+            "0.2",
+            "3",
+            "0.1",
+            "1000",
+            "0.999",
+            "0.999977",
+            "0.99997650239062220058",
+            "708",
+            "707.202",
+        ),
         ("0.3", "1", "0.05", "0", "0.80", "0.0500000", "0.05", "88", "87.2096"),
         # Targets 1e-14 below and above the power at N = 100 (0.85083876832705606633):
         # the real N lies 3e-12 from 100 on either side.
-        ("0.3", "1", "0.05", "100", "0.8508387683270461", "0.850839", "0.85083876832705606633",
-         "100", "100"),
-        ("0.3", "1", "0.05", "100", "0.8508387683270661", "0.850839", "0.85083876832705606633",
-         "101", "100"),
+        (
+            "0.3",
+            "1",
+            "0.05",
+            "100",
+            "0.8508387683270461",
+            "0.850839",
+            "0.85083876832705606633",
+            "100",
+            "100",
+        ),
+        (
+            "0.3",
+            "1",
+            "0.05",
+            "100",
+            "0.8508387683270661",
+            "0.850839",
+            "0.85083876832705606633",
+            "101",
+            "100",
+        ),
     ]
     # Measured: within 3.3e-16 of the reference.
     POWER_TOLERANCE = 2e-15
@@ -626,46 +763,78 @@ class Power(PageTest):
     def curve(self):
         """The curve's points, the marks and the ticks, in N and power by the
         ticks' own positions (the power ticks are 0 to 1)."""
-        return self.driver.execute_script("""
+        return self.driver.execute_script(
+            """
             const svg = document.getElementById('power-plot');
             const ticks = (kind, axis) => [...svg.querySelectorAll(`.${kind}-tick`)]
                 .map((t) => [Number(t.dataset.value), Number(t.getAttribute(axis))]);
             const line = (id) => { const e = document.getElementById(id);
-                                   return e && ['x1', 'y1', 'x2', 'y2'].map((a) => Number(e.getAttribute(a))); };
+                                   return e && ['x1', 'y1', 'x2', 'y2'].map(
+                                       (a) => Number(e.getAttribute(a))); };
             const dot = document.getElementById('power-n-mark');
             const path = document.getElementById('power-curve');
             return {x: ticks('x', 'x'), y: ticks('y', 'y'),
-                    points: path && path.getAttribute('d').slice(1).split(' L').map((p) => p.split(',').map(Number)),
+                    points: path && path.getAttribute('d').slice(1).split(' L')
+                                        .map((p) => p.split(',').map(Number)),
                     target: line('power-target-mark'), needed: line('power-n-needed-mark'),
                     dot: dot && [Number(dot.getAttribute('cx')), Number(dot.getAttribute('cy'))],
-                    note: svg.querySelector('.plot-note')?.textContent ?? null};""")
+                    note: svg.querySelector('.plot-note')?.textContent ?? null};"""
+        )
 
     def test_power_and_the_n_needed_match_the_reference(self):
         for w, df, alpha, n, target, shown, held, needed, real in self.CASES:
             case = f"w {w}, d.f. {df}, α {alpha}, N {n}, target {target}"
             self.show(w, df, alpha, n, target)
-            self.assertEqual([self.text("power-result"), self.text("power-n-needed")],
-                             [shown, needed], case)
-            self.assertAlmostEqual(float(self.data_value("power-result")) / float(held), 1,
-                                   delta=self.POWER_TOLERANCE, msg=case)
+            self.assertEqual(
+                [self.text("power-result"), self.text("power-n-needed")], [shown, needed], case
+            )
+            self.assertAlmostEqual(
+                float(self.data_value("power-result")) / float(held),
+                1,
+                delta=self.POWER_TOLERANCE,
+                msg=case,
+            )
             self.assertEqual(self.data_value("power-n-needed"), needed, case)
-            self.assertEqual(self.text("power-words"), f"The power reaches the target at "
-                             f"N = {real}, so {needed} subjects.", case)
+            self.assertEqual(
+                self.text("power-words"),
+                f"The power reaches the target at " f"N = {real}, so {needed} subjects.",
+                case,
+            )
 
     def test_invalid_inputs_give_reasons_and_mark_the_field(self):
         # (field, text, power at N = 100, N needed): the other fields at the
         # reference point. N does not enter the N needed, nor the target the power.
         cases = [
-            ("power-w", "", "No power: the effect size w field is empty.",
-             "No N: the effect size w field is empty."),
-            ("power-w", "-0.1", "No power: the effect size w must be at least 0.",
-             "No N: the effect size w must be at least 0."),
-            ("power-w", "1e400", "No power: the effect size w is too large for a double.",
-             "No N: the effect size w is too large for a double."),
-            ("power-df", "0", "No power: the d.f. must be above 0.",
-             "No N: the d.f. must be above 0."),
-            ("power-alpha", "1", "No power: α must lie between 0 and 1.",
-             "No N: α must lie between 0 and 1."),
+            (
+                "power-w",
+                "",
+                "No power: the effect size w field is empty.",
+                "No N: the effect size w field is empty.",
+            ),
+            (
+                "power-w",
+                "-0.1",
+                "No power: the effect size w must be at least 0.",
+                "No N: the effect size w must be at least 0.",
+            ),
+            (
+                "power-w",
+                "1e400",
+                "No power: the effect size w is too large for a double.",
+                "No N: the effect size w is too large for a double.",
+            ),
+            (
+                "power-df",
+                "0",
+                "No power: the d.f. must be above 0.",
+                "No N: the d.f. must be above 0.",
+            ),
+            (
+                "power-alpha",
+                "1",
+                "No power: α must lie between 0 and 1.",
+                "No N: α must lie between 0 and 1.",
+            ),
             ("power-n", "-5", "No power: the sample size must be at least 0.", "88"),
             ("power-n", "abc", "No power: the sample size is not a number.", "88"),
             ("power-target", "1", "0.850839", "No N: the target power must lie between 0 and 1."),
@@ -674,30 +843,41 @@ class Power(PageTest):
         for element_id, text, result, needed in cases:
             case = f"{element_id} {text!r}"
             self.paste(**{element_id.replace("-", "_"): text})
-            self.assertEqual([self.text("power-result"), self.text("power-n-needed")],
-                             [result, needed], case)
+            self.assertEqual(
+                [self.text("power-result"), self.text("power-n-needed")], [result, needed], case
+            )
             for output, shown in [("power-result", result), ("power-n-needed", needed)]:
                 self.assertEqual(self.data_value(output) is None, shown.startswith("No "), case)
-            invalid = [f for f in self.FIELDS if self.field(f).get_attribute("aria-invalid") == "true"]
+            invalid = [
+                f for f in self.FIELDS if self.field(f).get_attribute("aria-invalid") == "true"
+            ]
             self.assertEqual(invalid, [element_id], case)
             curve = self.curve()
             self.assertEqual(curve["note"] is not None, element_id in self.FIELDS[:3], case)
-            self.driver.execute_script("arguments[0].value = arguments[0].defaultValue;"
-                                       "arguments[0].dispatchEvent(new Event('input'))",
-                                       self.field(element_id))
+            self.driver.execute_script(
+                "arguments[0].value = arguments[0].defaultValue;"
+                "arguments[0].dispatchEvent(new Event('input'))",
+                self.field(element_id),
+            )
         self.assertEqual(self.text("power-n-needed"), "88")
 
     def test_where_no_whole_n_exists_it_says_why(self):
         # (w, target, N needed, words); power at N = 100 for w = 0 is α itself.
         for w, target, needed, words in [
-                ("0", "0.80", "No N: with w = 0 the power stays at α.", ""),
-                ("1e-160", "0.80", "No N: it lies beyond the largest double.", ""),
-                ("0.3", "0.04", "0", "Without subjects the power is α, which already reaches "
-                 "the target.")]:
+            ("0", "0.80", "No N: with w = 0 the power stays at α.", ""),
+            ("1e-160", "0.80", "No N: it lies beyond the largest double.", ""),
+            (
+                "0.3",
+                "0.04",
+                "0",
+                "Without subjects the power is α, which already reaches " "the target.",
+            ),
+        ]:
             case = f"w {w}, target {target}"
             self.paste(power_w=w, power_target=target)
-            self.assertEqual([self.text("power-n-needed"), self.text("power-words")],
-                             [needed, words], case)
+            self.assertEqual(
+                [self.text("power-n-needed"), self.text("power-words")], [needed, words], case
+            )
             self.assertEqual(self.curve()["note"], None, case)
         self.paste(power_w="0")
         self.assertEqual(self.text("power-result"), "0.0500000")
@@ -710,8 +890,13 @@ class Power(PageTest):
             # Positions to N and power by the first and last tick of each axis.
             (n0, x0), (n1, x1) = c["x"][0], c["x"][-1]
             (p0, y0), (p1, y1) = c["y"][0], c["y"][-1]
-            to_n = lambda x: n0 + (x - x0) * (n1 - n0) / (x1 - x0)  # noqa: E731
-            to_p = lambda y: p0 + (y - y0 + 4) * (p1 - p0) / (y1 - y0)  # noqa: E731  (labels sit 4 below)
+
+            def to_n(x):
+                return n0 + (x - x0) * (n1 - n0) / (x1 - x0)
+
+            def to_p(y):  # the labels sit 4 below their ticks
+                return p0 + (y - y0 + 4) * (p1 - p0) / (y1 - y0)
+
             self.assertEqual([p0, p1], [0, 1], case)
             n_per_px = (n1 - n0) / (x1 - x0)
             # The target line is level at the target; the N needed's line stands at it.
@@ -727,8 +912,9 @@ class Power(PageTest):
             self.assertAlmostEqual(to_n(x), float(real), delta=0.01 * (n1 - n0), msg=case)
             # The dot sits on the curve at N, at the power shown.
             self.assertAlmostEqual(to_n(c["dot"][0]), float(n), delta=n_per_px, msg=case)
-            self.assertAlmostEqual(to_p(c["dot"][1]), float(self.data_value("power-result")),
-                                   delta=0.005, msg=case)
+            self.assertAlmostEqual(
+                to_p(c["dot"][1]), float(self.data_value("power-result")), delta=0.005, msg=case
+            )
 
     def test_the_address_keeps_the_changed_inputs_key_by_key(self):
         self.retype("power-w", "0.5")
@@ -741,38 +927,58 @@ class Power(PageTest):
         open_page(self.driver)
         self.driver.get(address)
         WebDriverWait(self.driver, WAIT).until(lambda d: self.text("power-w") == "0.5")
-        self.assertEqual([self.text(f) for f in ["power-target", "power-result", "power-n-needed",
-                                                 "power-words"]], ["0.9", *shown])
+        self.assertEqual(
+            [
+                self.text(f)
+                for f in ["power-target", "power-result", "power-n-needed", "power-words"]
+            ],
+            ["0.9", *shown],
+        )
 
     def test_extreme_inputs_give_a_number_or_a_reason_at_once(self):
         # Each alone over the reference point, then in pairs that push N or
         # the noncentrality past the doubles.
-        cases = [{f: t} for f, texts in [
-            ("power_w", ["1e-300", "1e10", "1.7e308"]), ("power_df", ["1e-300", "1e15", "1.7e308"]),
-            ("power_alpha", ["1e-300", "0.999999"]), ("power_n", ["1e-300", "1e300", "1.7e308"]),
-            ("power_target", ["1e-300", "0.999999999999"])] for t in texts]
-        cases += [{"power_w": "1e10", "power_n": "1.7e308"},
-                  {"power_w": "1e-300", "power_target": "0.999999999999"},
-                  {"power_df": "1.7e308", "power_alpha": "1e-300"}]
+        cases = [
+            {f: t}
+            for f, texts in [
+                ("power_w", ["1e-300", "1e10", "1.7e308"]),
+                ("power_df", ["1e-300", "1e15", "1.7e308"]),
+                ("power_alpha", ["1e-300", "0.999999"]),
+                ("power_n", ["1e-300", "1e300", "1.7e308"]),
+                ("power_target", ["1e-300", "0.999999999999"]),
+            ]
+            for t in texts
+        ]
+        cases += [
+            {"power_w": "1e10", "power_n": "1.7e308"},
+            {"power_w": "1e-300", "power_target": "0.999999999999"},
+            {"power_df": "1.7e308", "power_alpha": "1e-300"},
+        ]
         slowest = 0
         for texts in cases:
             open_page(self.driver)
-            took = self.driver.execute_script("""
+            took = self.driver.execute_script(
+                """
                 const began = performance.now();
                 for (const [id, text] of Object.entries(arguments[0])) {
                   const field = document.getElementById(id.replace('_', '-'));
                   field.value = text;
                   field.dispatchEvent(new Event('input', {bubbles: true}));
                 }
-                return performance.now() - began;""", texts)
+                return performance.now() - began;""",
+                texts,
+            )
             slowest = max(slowest, took)
             shown = [self.text("power-result"), self.text("power-n-needed")]
             self.assertLess(took, HANG * 1000, texts)
-            self.assertFalse(any(re.search(r"∞|NaN|not a number|undefined", t) for t in shown),
-                             f"{texts}: {shown}")
+            self.assertFalse(
+                any(re.search(r"∞|NaN|not a number|undefined", t) for t in shown),
+                f"{texts}: {shown}",
+            )
             self.assertTrue(self.curve()["points"] or self.curve()["note"], texts)
-        page.figures.append(f"power panel, slowest update over {len(cases)} extreme inputs: "
-                            f"{slowest:.1f} ms")
+        page.figures.append(
+            f"power panel, slowest update over {len(cases)} extreme inputs: " f"{slowest:.1f} ms"
+        )
 
 
 class PowerAtPhoneWidth(Power):
@@ -780,15 +986,19 @@ class PowerAtPhoneWidth(Power):
 
 
 class Dialogs(PageTest):
-    HELP_TEXT = ("Edit the value and degrees of freedom fields\n"
-                 "and the probability of a chi-square value as\n"
-                 "high or higher than the one entered is displayed")
+    HELP_TEXT = (
+        "Edit the value and degrees of freedom fields\n"
+        "and the probability of a chi-square value as\n"
+        "high or higher than the one entered is displayed"
+    )
 
     def box(self, box_id):
-        return self.driver.execute_script(f"""
+        return self.driver.execute_script(
+            f"""
             const box = document.getElementById('{box_id}');
             return [box.open, box.querySelector('h2').textContent,
-                    box.querySelector('.box-text').textContent];""")
+                    box.querySelector('.box-text').textContent];"""
+        )
 
     def test_help_and_about_open_and_close(self):
         self.field("help").click()
@@ -804,24 +1014,40 @@ class Dialogs(PageTest):
         self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
         self.assertFalse(self.box("about-box")[0])
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "about")
-        self.assertEqual([self.text("value"), self.text("df"), self.text("prob")],
-                         ["3.84146", "1", "0.050000"])
+        self.assertEqual(
+            [self.text("value"), self.text("df"), self.text("prob")], ["3.84146", "1", "0.050000"]
+        )
 
 
 class Looks(PageTest):
     """Names, keyboards and colours, at a desktop's width and (below) a
     phone's."""
-    FIELDS = ["value", "df", "alpha", "crit-prob", "crit-df", "power-w", "power-df", "power-alpha",
-              "power-n", "power-target"]
+
+    FIELDS = [
+        "value",
+        "df",
+        "alpha",
+        "crit-prob",
+        "crit-df",
+        "power-w",
+        "power-df",
+        "power-alpha",
+        "power-n",
+        "power-target",
+    ]
 
     def test_fields_ask_for_numbers_and_everything_has_its_own_name(self):
         for element_id in self.FIELDS:
-            self.assertEqual(self.field(element_id).get_attribute("inputmode"), "decimal",
-                             element_id)
+            self.assertEqual(
+                self.field(element_id).get_attribute("inputmode"), "decimal", element_id
+            )
         self.paste(value="50")  # with −log10 p shown
         named = self.driver.find_elements(By.CSS_SELECTOR, "main input, main output, main button")
-        names = {element.get_attribute("id"): element.accessible_name for element in named
-                 if element.is_displayed()}
+        names = {
+            element.get_attribute("id"): element.accessible_name
+            for element in named
+            if element.is_displayed()
+        }
         self.assertNotIn("", names.values(), names)
         self.assertEqual(len(set(names.values())), len(names), names)
 
@@ -829,23 +1055,33 @@ class Looks(PageTest):
         # Colours of both schemes: the tail's shade against the plot at least
         # 3:1, the texts against their panels at least 4.5:1.
         for scheme in ["light", "dark"]:
-            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-                {"name": "prefers-color-scheme", "value": scheme}]})
+            self.driver.execute_cdp_cmd(
+                "Emulation.setEmulatedMedia",
+                {"features": [{"name": "prefers-color-scheme", "value": scheme}]},
+            )
             open_page(self.driver, "?value=7.5&df=3")
             self.paste(value="3,84", crit_prob="abc")
-            colors = self.driver.execute_script("""
+            colors = self.driver.execute_script(
+                """
                 const style = (selector) => getComputedStyle(document.querySelector(selector));
                 return {page: style('html').backgroundColor,
                         panel: style('#exact-panel').backgroundColor,
                         plot: style('#plot').backgroundColor, tail: style('#tail').fill,
                         ink: style('label[for=value]').color, muted: style('.panel p').color,
                         note: style('#value-note').color, reason: style('#crit-value').color,
-                        field: style('#value').color, fieldPaper: style('#value').backgroundColor};""")
+                        field: style('#value').color,
+                        fieldPaper: style('#value').backgroundColor};"""
+            )
             page_is_dark = contrast(colors["page"], "rgb(0, 0, 0)") < 2
             self.assertEqual(page_is_dark, scheme == "dark", colors)
-            for first, second, least in [("tail", "plot", 3), ("ink", "panel", 4.5),
-                                         ("muted", "panel", 4.5), ("note", "panel", 4.5),
-                                         ("reason", "panel", 4.5), ("field", "fieldPaper", 4.5)]:
+            for first, second, least in [
+                ("tail", "plot", 3),
+                ("ink", "panel", 4.5),
+                ("muted", "panel", 4.5),
+                ("note", "panel", 4.5),
+                ("reason", "panel", 4.5),
+                ("field", "fieldPaper", 4.5),
+            ]:
                 ratio = contrast(colors[first], colors[second])
                 self.assertGreaterEqual(ratio, least, f"{scheme}: {first} on {second} {ratio:.2f}")
 
@@ -861,8 +1097,9 @@ class Access(PageTest):
         for _ in range(7):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
-        self.assertEqual(reached, ["df", "help", "about", "alpha", "copy-apa", "crit-prob",
-                                   "crit-df"])
+        self.assertEqual(
+            reached, ["df", "help", "about", "alpha", "copy-apa", "crit-prob", "crit-df"]
+        )
 
     def test_only_prob_is_a_live_region(self):
         open_page(self.driver, "?value=abc&df=3")  # with a reason and a note shown
@@ -872,12 +1109,18 @@ class Access(PageTest):
         # A plain case and one with long reasons and notes, at the widths of
         # a small phone, a phone and a desktop window.
         for width in [320, NARROW, WIDE]:
-            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < WIDE})
-            for query in ["?value=5000&df=1", "?value=3,84abc&df=1e400&crit-prob=0,05",
-                          "?counts=12+x%0A7+9&test-kind=goodness-of-fit"]:
+            self.driver.execute_cdp_cmd(
+                "Emulation.setDeviceMetricsOverride",
+                {"width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < WIDE},
+            )
+            for query in [
+                "?value=5000&df=1",
+                "?value=3,84abc&df=1e400&crit-prob=0,05",
+                "?counts=12+x%0A7+9&test-kind=goodness-of-fit",
+            ]:
                 open_page(self.driver, query)
-                narrowest, overlaps = self.driver.execute_script("""
+                narrowest, overlaps = self.driver.execute_script(
+                    """
                     const seen = [...document.querySelectorAll(
                         'main h2, main label, main .label, main input, main output, main button,' +
                         'main .note, #verdict, .aside, .plot')]
@@ -888,22 +1131,26 @@ class Access(PageTest):
                       if (j <= i || a.contains(b) || b.contains(a)) return;
                       const w = Math.min(r[i].right, r[j].right) - Math.max(r[i].left, r[j].left);
                       const h = Math.min(r[i].bottom, r[j].bottom) - Math.max(r[i].top, r[j].top);
-                      if (w > 1 && h > 1) overlaps.push(`${a.id || a.textContent} / ${b.id || b.textContent}`);
+                      if (w > 1 && h > 1)
+                        overlaps.push(`${a.id || a.textContent} / ${b.id || b.textContent}`);
                     }));
                     return [Math.min(...[...document.querySelectorAll('input[type=text]')]
                                           .filter((e) => e.getClientRects().length > 0)
                                           .map((e) => e.getBoundingClientRect().width)),
-                            overlaps];""")
+                            overlaps];"""
+                )
                 case = f"{width} px, {query}"
-                self.assertLessEqual(self.sideways_overflow(), 0,
-                                     f"{case}: the page scrolls sideways")
+                self.assertLessEqual(
+                    self.sideways_overflow(), 0, f"{case}: the page scrolls sideways"
+                )
                 self.assertGreaterEqual(narrowest, 60, f"{case}: a field narrower than 60 px")
                 self.assertEqual(overlaps, [], case)
 
     def test_without_webassembly_a_message_instead_of_a_blank_page(self):
         # A browser without WebAssembly: the page finds no such object.
-        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                             {"source": "delete globalThis.WebAssembly;"})
+        script = self.driver.execute_cdp_cmd(
+            "Page.addScriptToEvaluateOnNewDocument", {"source": "delete globalThis.WebAssembly;"}
+        )
         try:
             self.driver.get(page.url)
             notice = self.field("unavailable")
@@ -911,17 +1158,24 @@ class Access(PageTest):
             self.assertIn("no WebAssembly", notice.text)
             self.assertFalse(self.driver.find_element(By.TAG_NAME, "main").is_displayed())
         finally:
-            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                                        {"identifier": script["identifier"]})
+            self.driver.execute_cdp_cmd(
+                "Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]}
+            )
 
 
 class Edges(PageTest):
     def test_a_sweep_of_extreme_inputs_typed_key_by_key_never_freezes(self):
-        entries = [(element_id, text) for df in SWEEP_TEXTS["df"]
-                   for element_id, text in [("df", df)] + [("value", v) for v in SWEEP_TEXTS["value"]]]
-        entries += [(element_id, text) for df in SWEEP_TEXTS["crit-df"]
-                    for element_id, text in [("crit-df", df)] + [("crit-prob", p) for p in
-                                                                 SWEEP_TEXTS["crit-prob"]]]
+        entries = [
+            (element_id, text)
+            for df in SWEEP_TEXTS["df"]
+            for element_id, text in [("df", df)] + [("value", v) for v in SWEEP_TEXTS["value"]]
+        ]
+        entries += [
+            (element_id, text)
+            for df in SWEEP_TEXTS["crit-df"]
+            for element_id, text in [("crit-df", df)]
+            + [("crit-prob", p) for p in SWEEP_TEXTS["crit-prob"]]
+        ]
         fields = ["value", "df", "crit-prob", "crit-df"]
         start = {f: self.text(f) for f in fields}
         steps, states = typed_states(start, entries)
@@ -934,14 +1188,17 @@ class Edges(PageTest):
         self.assertLess(max(durations), HANG * 1000, "an update took too long")
         shown = self.driver.execute_script("return window.testShown")
         self.assertEqual([(state, text) for state, text in zip(states, shown) if "∞" in text], [])
-        page.figures.append(f"update per keystroke in the sweep from 1e-300 to 1.8e308: "
-                            f"{summary(durations)} over {len(durations)} keystrokes")
+        page.figures.append(
+            f"update per keystroke in the sweep from 1e-300 to 1.8e308: "
+            f"{summary(durations)} over {len(durations)} keystrokes"
+        )
 
     def test_no_measuring_record_grows_with_use(self):
         # The page's own marks and measures; the browser's entries (the
         # first input, paints) are not the page's.
-        count = ("return ['mark', 'measure']"
-                 ".map((type) => performance.getEntriesByType(type).length)")
+        count = (
+            "return ['mark', 'measure']" ".map((type) => performance.getEntriesByType(type).length)"
+        )
         before = self.driver.execute_script(count)
         self.retype("value", "12.345")
         self.retype("crit-df", "7")
@@ -949,24 +1206,40 @@ class Edges(PageTest):
 
     def test_while_loading_the_outputs_say_so(self):
         # The module's start is held until the test releases it.
-        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        script = self.driver.execute_cdp_cmd(
+            "Page.addScriptToEvaluateOnNewDocument",
+            {
+                "source": """
             const held = new Promise((resolve) => { window.testReleaseModule = resolve; });
             for (const name of ['instantiate', 'instantiateStreaming']) {
               const original = WebAssembly[name];
               WebAssembly[name] = (...args) => held.then(() => original.apply(WebAssembly, args));
-            }"""})
+            }"""
+            },
+        )
         try:
             self.driver.get(page.url)
-            outputs = ["prob", "exact", "exact-lower", "verdict", "crit-value", "test-statistic",
-                       "test-p", "test-verdict", "power-result", "power-n-needed"]
+            outputs = [
+                "prob",
+                "exact",
+                "exact-lower",
+                "verdict",
+                "crit-value",
+                "test-statistic",
+                "test-p",
+                "test-verdict",
+                "power-result",
+                "power-n-needed",
+            ]
             self.assertEqual([self.text(o) for o in outputs], ["loading…"] * len(outputs))
             self.assertFalse(self.field("help").is_enabled())
             self.driver.execute_script("window.testReleaseModule()")
             wait_for_module(self.driver)
             self.assertEqual(self.text("prob"), "0.050000")
         finally:
-            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                                        {"identifier": script["identifier"]})
+            self.driver.execute_cdp_cmd(
+                "Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]}
+            )
 
     def test_a_reload_works_offline_after_the_first_visit(self):
         server = serve(ARGS.site)  # an origin of its own, with a fresh worker
@@ -974,10 +1247,12 @@ class Edges(PageTest):
             url = f"http://127.0.0.1:{server.server_address[1]}/?value=7.5&df=3"
             self.driver.get(url)
             wait_for_module(self.driver)
-            cached = self.driver.execute_async_script("""
+            cached = self.driver.execute_async_script(
+                """
                 navigator.serviceWorker.ready.then(() => caches.open('kestrune'))
                     .then((cache) => cache.keys())
-                    .then((keys) => arguments[0](keys.map((k) => new URL(k.url).pathname)));""")
+                    .then((keys) => arguments[0](keys.map((k) => new URL(k.url).pathname)));"""
+            )
             # Every file of the page, and the folder's own address.
             files = {f"/{f}" for f in os.listdir(ARGS.site) if f != "service-worker.js"}
             self.assertEqual(set(cached), files | {"/"})
@@ -1004,9 +1279,13 @@ class Edges(PageTest):
             busy.bind(("127.0.0.1", 0))
             busy.listen()
             port = busy.getsockname()[1]
-            run = subprocess.run([os.path.join(SOURCE_DIR, "scripts", "web"), str(port)],
-                                 capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                                 timeout=120)
+            run = subprocess.run(
+                [os.path.join(SOURCE_DIR, "scripts", "web"), str(port)],
+                capture_output=True,
+                text=True,
+                stdin=subprocess.DEVNULL,
+                timeout=120,
+            )
         self.assertNotEqual(run.returncode, 0)
         self.assertEqual(run.stdout, "")
         self.assertRegex(run.stderr, rf"\Aport {port} is in use; try scripts/web \d+\n\Z")
@@ -1021,8 +1300,10 @@ class Budget(PageTest):
     def test_size_and_load_to_first_result(self):
         files = sorted(os.listdir(ARGS.site))
         size = sum(os.path.getsize(os.path.join(ARGS.site, f)) for f in files)
-        page.figures.append(f"size of the page: {size} bytes in {len(files)} files "
-                            f"({', '.join(files)}; budget {SIZE_BUDGET} bytes)")
+        page.figures.append(
+            f"size of the page: {size} bytes in {len(files)} files "
+            f"({', '.join(files)}; budget {SIZE_BUDGET} bytes)"
+        )
         self.assertLessEqual(size, SIZE_BUDGET)
 
         # A fresh Chromium: its first load is a cold one, the later ones warm.
@@ -1032,11 +1313,14 @@ class Budget(PageTest):
             for _ in range(self.LOADS):
                 open_page(driver)
                 WebDriverWait(driver, WAIT).until(
-                    lambda d: d.execute_script("return document.readyState") == "complete")
-                start, load = driver.execute_script("""
+                    lambda d: d.execute_script("return document.readyState") == "complete"
+                )
+                start, load = driver.execute_script(
+                    """
                     const [navigation] = performance.getEntriesByType('navigation');
                     return [performance.getEntriesByName('first-result')[0].startTime,
-                            navigation.loadEventStart];""")
+                            navigation.loadEventStart];"""
+                )
                 since_start.append(start)
                 since_load.append(start - load)
             self.assertEqual(console_errors(driver), [])
@@ -1046,7 +1330,8 @@ class Budget(PageTest):
             f"first result after navigation start: cold {since_start[0]:.0f} ms, warm median "
             f"{statistics.median(since_start[1:]):.0f} ms (max {max(since_start[1:]):.0f} ms); "
             f"after the load event: median {statistics.median(since_load):.0f} ms "
-            f"(budget 100 ms)")
+            f"(budget 100 ms)"
+        )
 
 
 # The tests from counts. Their expected values come from the module's
@@ -1060,12 +1345,14 @@ CLOSE = 1e-15
 # A p below the doubles is written from its logarithm with six significant
 # digits, so its log10 is known to about 2.2e-6.
 LOG10_DIGITS = 2.5e-6
-COUNTS_SCREENSHOT = "\tagree\tunsure\tdisagree\nurban\t42\t18\t25\nsuburb\t35\t22\t17\nrural\t18\t14\t30"
+COUNTS_SCREENSHOT = (
+    "\tagree\tunsure\tdisagree\nurban\t42\t18\t25\nsuburb\t35\t22\t17\nrural\t18\t14\t30"
+)
 
 
 def spreadsheet(case, row_labels=None, col_labels=None, separator="\t"):
     """The reference case's counts as a spreadsheet's rows, with labels."""
-    rows = [case["counts"][i * case["cols"]:(i + 1) * case["cols"]] for i in range(case["rows"])]
+    rows = [case["counts"][i * case["cols"] : (i + 1) * case["cols"]] for i in range(case["rows"])]
     lines = [separator.join(f"{x:.17g}" for x in row) for row in rows]
     if row_labels:
         lines = [f"{label}{separator}{line}" for label, line in zip(row_labels, lines)]
@@ -1078,14 +1365,18 @@ class CountsTest(PageTest):
     OUTPUTS = ["test-statistic", "test-df", "test-p", "test-effect", "test-fisher"]
 
     def enter(self, counts, kind="independence", shares="", alpha="0.05"):
-        self.driver.execute_script("document.getElementById('test-kind').value = arguments[0]",
-                                   kind)
+        self.driver.execute_script(
+            "document.getElementById('test-kind').value = arguments[0]", kind
+        )
         self.paste(shares=shares, test_alpha=alpha, counts=counts)
 
     def assert_close(self, element_id, want, tolerance, case):
         got = float(self.data_value(element_id))
-        self.assertLessEqual(abs(got - want), tolerance * abs(want),
-                             f"{case}: {element_id} holds {got!r}, not {want!r}")
+        self.assertLessEqual(
+            abs(got - want),
+            tolerance * abs(want),
+            f"{case}: {element_id} holds {got!r}, not {want!r}",
+        )
 
     def assert_result(self, test, case, description, effect="cramers_v"):
         """The statistic, d.f., p and effect size against the reference's."""
@@ -1098,10 +1389,12 @@ class CountsTest(PageTest):
     def steps(self):
         """The steps table: its header and row labels, and each cell's
         expected count and adjusted residual (data-value)."""
-        return self.driver.execute_script("""
+        return self.driver.execute_script(
+            """
             const table = document.getElementById('test-steps');
             return [[...table.querySelectorAll('th')].map((th) => th.textContent),
-                    [...table.querySelectorAll('td span')].map((s) => Number(s.dataset.value))];""")
+                    [...table.querySelectorAll('td span')].map((s) => Number(s.dataset.value))];"""
+        )
 
     def assert_steps(self, case, labels, description):
         shown_labels, numbers = self.steps()
@@ -1110,22 +1403,27 @@ class CountsTest(PageTest):
             want = case["expected"][name]
             self.assertEqual(len(shown), len(want), f"{description}: {name}")
             for k, (got, expected) in enumerate(zip(shown, want)):
-                self.assertLessEqual(abs(got - expected), CLOSE * abs(expected),
-                                     f"{description}: {name} of cell {k}: {got!r}")
+                self.assertLessEqual(
+                    abs(got - expected),
+                    CLOSE * abs(expected),
+                    f"{description}: {name} of cell {k}: {got!r}",
+                )
 
 
 class CountsFromSpreadsheets(CountsTest):
     def test_pasted_rows_with_a_header_and_labels(self):
         case = REFERENCE["small tables", "3×4"]
-        text = spreadsheet(case, ["north", "east", "south"], ["spring", "summer", "autumn",
-                                                              "winter"])
+        text = spreadsheet(
+            case, ["north", "east", "south"], ["spring", "summer", "autumn", "winter"]
+        )
         # As a spreadsheet copies them: a line end after the last row, and
         # Windows line ends.
         self.enter(text.replace("\n", "\r\n") + "\r\n")
         self.assert_result("pearson_independence", case["expected"], "3×4")
         self.assertEqual(self.text("test-apa"), "χ²(6, N = 240) = 47.18, p < .001")
-        self.assert_steps(case, ["spring", "summer", "autumn", "winter", "north", "east",
-                                 "south"], "3×4")
+        self.assert_steps(
+            case, ["spring", "summer", "autumn", "winter", "north", "east", "south"], "3×4"
+        )
 
     def test_the_same_table_in_every_form(self):
         # (text, labels in the steps): the reference's 12 5 / 7 9.
@@ -1140,8 +1438,10 @@ class CountsFromSpreadsheets(CountsTest):
             ("men 12 5\nwomen 7 9", ["men", "women"]),
             ("sex;yes;no\nmen;12;5\nwomen;7;9", ["yes", "no", "men", "women"]),
             ('"sex","yes","no"\n"men",12,5\n"women","7","9"', ["yes", "no", "men", "women"]),
-            ("\tyes, of course\tno\nmen\t12\t5\nwomen\t7\t9", ["yes, of course", "no", "men",
-                                                            "women"]),
+            (
+                "\tyes, of course\tno\nmen\t12\t5\nwomen\t7\t9",
+                ["yes, of course", "no", "men", "women"],
+            ),
         ]
         for text, labels in forms:
             self.enter(text)
@@ -1152,8 +1452,9 @@ class CountsFromSpreadsheets(CountsTest):
     def test_the_largest_table(self):
         # 100 × 100 counts of about 1e12: the module's memory holds them and
         # their steps; the page shows no steps for so large a table.
-        case = REFERENCE["large tables",
-                         "100×100 near independence, counts about 1e12, N beyond 2^53"]
+        case = REFERENCE[
+            "large tables", "100×100 near independence, counts about 1e12, N beyond 2^53"
+        ]
         self.enter(spreadsheet(case))
         self.assert_result("pearson_independence", case["expected"], "100×100")
         self.assertFalse(self.field("test-steps").is_displayed())
@@ -1174,17 +1475,17 @@ class CountsFromSpreadsheets(CountsTest):
 class CountsTests(CountsTest):
     def test_yates_and_fisher_on_a_2x2_table(self):
         self.enter(spreadsheet(SMALL))
-        self.assert_close("test-fisher", SMALL["expected"]["fisher_exact_2x2"][0], CLOSE,
-                          "Fisher")
+        self.assert_close("test-fisher", SMALL["expected"]["fisher_exact_2x2"][0], CLOSE, "Fisher")
         self.assertEqual(self.text("test-apa"), "χ²(1, N = 33) = 2.43, p = .119")
         self.field("yates").click()
-        self.assert_close("test-statistic", SMALL["expected"]["pearson_independence_yates"][0],
-                          CLOSE, "Yates")
-        self.assert_close("test-p", SMALL["expected"]["pearson_independence_yates"][2],
-                          CLOSE, "Yates")
+        self.assert_close(
+            "test-statistic", SMALL["expected"]["pearson_independence_yates"][0], CLOSE, "Yates"
+        )
+        self.assert_close(
+            "test-p", SMALL["expected"]["pearson_independence_yates"][2], CLOSE, "Yates"
+        )
         # Cramér's V stays that of the uncorrected X².
-        self.assert_close("test-effect", SMALL["expected"]["cramers_v"][0], CLOSE,
-                          "Yates")
+        self.assert_close("test-effect", SMALL["expected"]["cramers_v"][0], CLOSE, "Yates")
         self.assertEqual(self.text("test-apa"), "χ²(1, N = 33) = 1.46, p = .228")
         # On a larger table the correction does not apply.
         case = REFERENCE["small tables", "3×4"]
@@ -1199,22 +1500,33 @@ class CountsTests(CountsTest):
         empty = REFERENCE["goodness of fit", "a category with none observed"]
         # (case, text, shares, labels, APA line)
         cases = [
-            (mendel, "round yellow\tround green\twrinkled yellow\twrinkled green\n"
-                     "315\t108\t101\t32", "9:3:3:1",
-             ["round yellow", "round green", "wrinkled yellow", "wrinkled green"],
-             "χ²(3, N = 556) = 0.47, p = .925"),
-            (mendel, "315\n108\n101\n32", "0.5625, 0.1875, 0.1875, 0.0625", [],
-             "χ²(3, N = 556) = 0.47, p = .925"),
-            (die, "face\tcount\none\t16\ntwo\t18\nthree\t16\nfour\t14\nfive\t12\nsix\t24", "",
-             ["count", "one", "two", "three", "four", "five", "six"],
-             "χ²(5, N = 100) = 5.12, p = .401"),
+            (
+                mendel,
+                "round yellow\tround green\twrinkled yellow\twrinkled green\n" "315\t108\t101\t32",
+                "9:3:3:1",
+                ["round yellow", "round green", "wrinkled yellow", "wrinkled green"],
+                "χ²(3, N = 556) = 0.47, p = .925",
+            ),
+            (
+                mendel,
+                "315\n108\n101\n32",
+                "0.5625, 0.1875, 0.1875, 0.0625",
+                [],
+                "χ²(3, N = 556) = 0.47, p = .925",
+            ),
+            (
+                die,
+                "face\tcount\none\t16\ntwo\t18\nthree\t16\nfour\t14\nfive\t12\nsix\t24",
+                "",
+                ["count", "one", "two", "three", "four", "five", "six"],
+                "χ²(5, N = 100) = 5.12, p = .401",
+            ),
             (empty, "0 10 20", "1 1 2", [], "χ²(2, N = 30) = 10.00, p = .007"),
         ]
         for case, text, shares, labels, apa in cases:
             description = f"{text!r} with shares {shares!r}"
             self.enter(text, "goodness-of-fit", shares)
-            self.assert_result("pearson_goodness_of_fit", case["expected"], description,
-                               "cohens_w")
+            self.assert_result("pearson_goodness_of_fit", case["expected"], description, "cohens_w")
             self.assertEqual(self.text("test-apa"), apa, description)
             self.assertEqual(self.text("test-effect-label"), "Cohen's w")
             self.assertFalse(self.field("test-fisher").is_displayed(), description)
@@ -1228,38 +1540,54 @@ class CountsTests(CountsTest):
 
     def test_p_below_the_doubles_is_held_from_its_logarithm(self):
         for kind, case, text in [
-            ("independence", REFERENCE["p below 1e-300", "2×2 diagonal of 1000: p near 1e-437"],
-             "1000 0\n0 1000"),
+            (
+                "independence",
+                REFERENCE["p below 1e-300", "2×2 diagonal of 1000: p near 1e-437"],
+                "1000 0\n0 1000",
+            ),
             ("goodness-of-fit", REFERENCE["goodness of fit", "p below 1e-300"], "10000 0"),
         ]:
             self.enter(text, kind)
-            log10 = case["expected"]["pearson_independence" if kind == "independence"
-                                     else "pearson_goodness_of_fit"][3] / math.log(10)
+            log10 = case["expected"][
+                "pearson_independence" if kind == "independence" else "pearson_goodness_of_fit"
+            ][3] / math.log(10)
             held = self.data_value("test-p")
             mantissa, exponent = re.fullmatch(r"(\d\.\d{5})e(-\d+)", held).groups()
-            self.assertAlmostEqual(math.log10(float(mantissa)) + int(exponent), log10,
-                                   delta=LOG10_DIGITS, msg=f"{text!r}: {held}")
+            self.assertAlmostEqual(
+                math.log10(float(mantissa)) + int(exponent),
+                log10,
+                delta=LOG10_DIGITS,
+                msg=f"{text!r}: {held}",
+            )
             self.assertEqual(self.text("test-p"), held, text)
             self.assertTrue(self.text("test-apa").endswith("p < .001"), text)
             self.assertTrue(self.text("test-verdict").startswith("Significant"), text)
         # X² beyond the doubles: p is 0 and nothing reads "Infinity".
         self.enter("5 5", "goodness-of-fit", "1 9.9998886718268301e-321")
-        self.assertEqual([self.text(o) for o in ["test-statistic", "test-p", "test-effect"]],
-                         ["∞", "0", "∞"])
+        self.assertEqual(
+            [self.text(o) for o in ["test-statistic", "test-p", "test-effect"]], ["∞", "0", "∞"]
+        )
         self.assertEqual(self.data_value("test-statistic"), "Infinity")
         self.assertEqual(self.text("test-apa"), "χ²(1, N = 10) = ∞, p < .001")
         # Fisher's p of the diagonal table lies below the doubles too.
         self.enter("1000 0\n0 1000")
-        self.assertEqual([self.text("test-fisher"), self.data_value("test-fisher")],
-                         ["below 2.2e-308", "0"])
+        self.assertEqual(
+            [self.text("test-fisher"), self.data_value("test-fisher")], ["below 2.2e-308", "0"]
+        )
 
     def test_the_verdict_follows_alpha(self):
         self.enter(spreadsheet(SMALL))  # p = 0.119
         for alpha, verdict in [
-            ("0.2", "Significant at α = 0.2: p < α, so the test rejects the null hypothesis "
-                    "that rows and columns are independent."),
-            ("0.05", "Not significant at α = 0.05: p ≥ α, so the test does not reject the null "
-                     "hypothesis that rows and columns are independent."),
+            (
+                "0.2",
+                "Significant at α = 0.2: p < α, so the test rejects the null hypothesis "
+                "that rows and columns are independent.",
+            ),
+            (
+                "0.05",
+                "Not significant at α = 0.05: p ≥ α, so the test does not reject the null "
+                "hypothesis that rows and columns are independent.",
+            ),
             ("0,2", "No verdict: α must lie between 0 and 1."),
         ]:
             self.paste(test_alpha=alpha)
@@ -1271,11 +1599,16 @@ class CountsTests(CountsTest):
         # (text, warning): expected counts from the reference.
         for text, warning in [
             (spreadsheet(SMALL), None),  # 6.79 at the least
-            ("0 10\n12 5", "1 of 4 expected counts is below 5 (the least 4.44), where the "
-                           "chi-square p can be far off: Fisher's exact test is the safer choice."),
-            (spreadsheet(REFERENCE["sparse tables with zeros", "4×5 with many zeros"]),
-             "All 20 expected counts are below 5 (the least 0.16), where the chi-square p can be "
-             "far off."),
+            (
+                "0 10\n12 5",
+                "1 of 4 expected counts is below 5 (the least 4.44), where the "
+                "chi-square p can be far off: Fisher's exact test is the safer choice.",
+            ),
+            (
+                spreadsheet(REFERENCE["sparse tables with zeros", "4×5 with many zeros"]),
+                "All 20 expected counts are below 5 (the least 0.16), where the chi-square p "
+                "can be far off.",
+            ),
         ]:
             self.enter(text)
             shown = self.field("test-warning")
@@ -1285,45 +1618,114 @@ class CountsTests(CountsTest):
 class CountsReasons(CountsTest):
     # (counts, kind, shares, reason, the field in fault)
     CASES = [
-        ("", "independence", "", "no counts yet: type or paste them, one table row per line",
-         "counts"),
+        (
+            "",
+            "independence",
+            "",
+            "no counts yet: type or paste them, one table row per line",
+            "counts",
+        ),
         ("\tyes\tno\n", "independence", "", "no counts yet below the header row", "counts"),
         ("12 5\n7", "independence", "", "row 2 has 1 cell where row 1 has 2", "counts"),
         ("12 5\n\n7 x", "independence", "", 'row 3, cell 2: "x" is not a number', "counts"),
         ("12\t\t5\n7\t9\t1", "independence", "", "row 1, cell 2 is empty", "counts"),
         ("a\t12\t-5\nb\t7\t9", "independence", "", 'row 1, cell 3: "-5" is negative', "counts"),
-        ("12 1e400\n7 9", "independence", "", 'row 1, cell 2: "1e400" is too large for a double',
-         "counts"),
-        ("12\t1,5\n7\t9", "independence", "",
-         'row 1, cell 2: "1,5" has a comma: use a point for decimals, and no thousands '
-         "separators (or semicolons between the cells, and a comma for decimals)", "counts"),
-        ("12\t1,000\n7\t9", "independence", "",
-         'row 1, cell 2: "1,000" has a comma: use a point for decimals, and no thousands '
-         "separators (or semicolons between the cells, and a comma for decimals)", "counts"),
-        ("12;1.5\n7;9", "independence", "",
-         'row 1, cell 2: "1.5" has a point: with semicolons between the cells, use a comma for '
-         "decimals, and no thousands separators", "counts"),
-        ("a\tb\tc\n1\t2\n3\t4", "independence", "",
-         "the header, row 1, has 3 labels for 2 cells in a row", "counts"),
-        ("12 5 3", "independence", "", "a test of independence needs at least 2 rows and 2 "
-         "columns of counts; this table has 1 row and 3 columns", "counts"),
+        (
+            "12 1e400\n7 9",
+            "independence",
+            "",
+            'row 1, cell 2: "1e400" is too large for a double',
+            "counts",
+        ),
+        (
+            "12\t1,5\n7\t9",
+            "independence",
+            "",
+            'row 1, cell 2: "1,5" has a comma: use a point for decimals, and no thousands '
+            "separators (or semicolons between the cells, and a comma for decimals)",
+            "counts",
+        ),
+        (
+            "12\t1,000\n7\t9",
+            "independence",
+            "",
+            'row 1, cell 2: "1,000" has a comma: use a point for decimals, and no thousands '
+            "separators (or semicolons between the cells, and a comma for decimals)",
+            "counts",
+        ),
+        (
+            "12;1.5\n7;9",
+            "independence",
+            "",
+            'row 1, cell 2: "1.5" has a point: with semicolons between the cells, use a comma for '
+            "decimals, and no thousands separators",
+            "counts",
+        ),
+        (
+            "a\tb\tc\n1\t2\n3\t4",
+            "independence",
+            "",
+            "the header, row 1, has 3 labels for 2 cells in a row",
+            "counts",
+        ),
+        (
+            "12 5 3",
+            "independence",
+            "",
+            "a test of independence needs at least 2 rows and 2 "
+            "columns of counts; this table has 1 row and 3 columns",
+            "counts",
+        ),
         ("0 0\n7 9", "independence", "", "row 1 has no counts: every cell is 0", "counts"),
-        ("\tA\tB\nx\t0\t5\ny\t0\t9", "independence", "",
-         "column 2 has no counts: every cell is 0", "counts"),
-        ("1 2\n3 4", "goodness-of-fit", "", "a test of goodness of fit takes one row or one "
-         "column of counts; this table has 2 rows and 2 columns", "counts"),
-        ("5", "goodness-of-fit", "", "a test of goodness of fit needs at least 2 categories",
-         "counts"),
+        (
+            "\tA\tB\nx\t0\t5\ny\t0\t9",
+            "independence",
+            "",
+            "column 2 has no counts: every cell is 0",
+            "counts",
+        ),
+        (
+            "1 2\n3 4",
+            "goodness-of-fit",
+            "",
+            "a test of goodness of fit takes one row or one "
+            "column of counts; this table has 2 rows and 2 columns",
+            "counts",
+        ),
+        (
+            "5",
+            "goodness-of-fit",
+            "",
+            "a test of goodness of fit needs at least 2 categories",
+            "counts",
+        ),
         ("0 0 0", "goodness-of-fit", "", "the counts add up to 0", "counts"),
         ("10 20 30", "goodness-of-fit", "1 2", "2 expected shares for 3 categories", "shares"),
         ("10 20 30", "goodness-of-fit", "1 0 2", 'share 2: "0" is not above 0', "shares"),
         ("10 20 30", "goodness-of-fit", "1:x:2", 'share 2: "x" is not a number', "shares"),
-        ("1e300 0\n0 1e-300", "independence", "", "the counts lie too far apart for doubles: "
-         "the largest is some 1e350 times the least above 0, or more", "counts"),
-        ("10 20", "goodness-of-fit", "1e300 1e-300", "the shares lie too far apart for doubles: "
-         "the largest is some 1e350 times the least above 0, or more", "shares"),
-        ("\n".join(" ".join(["1"] * 100) for _ in range(101)), "independence", "",
-         "the table has 10100 cells; the page tests up to 10000 (100 × 100)", "counts"),
+        (
+            "1e300 0\n0 1e-300",
+            "independence",
+            "",
+            "the counts lie too far apart for doubles: "
+            "the largest is some 1e350 times the least above 0, or more",
+            "counts",
+        ),
+        (
+            "10 20",
+            "goodness-of-fit",
+            "1e300 1e-300",
+            "the shares lie too far apart for doubles: "
+            "the largest is some 1e350 times the least above 0, or more",
+            "shares",
+        ),
+        (
+            "\n".join(" ".join(["1"] * 100) for _ in range(101)),
+            "independence",
+            "",
+            "the table has 10100 cells; the page tests up to 10000 (100 × 100)",
+            "counts",
+        ),
     ]
 
     def test_an_invalid_table_gives_its_reason_and_no_number(self):
@@ -1332,15 +1734,20 @@ class CountsReasons(CountsTest):
             self.enter(counts, kind, shares)
             shown = self.field("counts-reason")
             self.assertTrue(shown.is_displayed(), case)
-            self.assertEqual([shown.text, shown.get_attribute("role")],
-                             [f"No test: {reason}.", "alert"], case)
-            self.assertEqual([self.text(o) for o in self.OUTPUTS + ["test-apa", "test-verdict"]],
-                             ["—"] * 6 + [""], case)
+            self.assertEqual(
+                [shown.text, shown.get_attribute("role")], [f"No test: {reason}.", "alert"], case
+            )
+            self.assertEqual(
+                [self.text(o) for o in self.OUTPUTS + ["test-apa", "test-verdict"]],
+                ["—"] * 6 + [""],
+                case,
+            )
             self.assertEqual([self.data_value(o) for o in self.OUTPUTS], [None] * 5, case)
             self.assertFalse(self.field("test-steps").is_displayed(), case)
             invalid = self.driver.execute_script(
                 "return [...document.querySelectorAll('#counts-panel [aria-invalid=\"true\"]')]"
-                ".map((e) => e.id)")
+                ".map((e) => e.id)"
+            )
             self.assertEqual(invalid, [faulty], case)
 
         self.enter(spreadsheet(SMALL))
@@ -1374,10 +1781,20 @@ class CountsAddress(CountsTest):
         self.assertNotIn("test-alpha", query)
         self.driver.get(address)
         wait_for_module(self.driver)
-        self.assertEqual([self.field("test-kind").get_attribute("value"), self.text("counts"),
-                          self.text("shares")], ["goodness-of-fit", "315 108 101 32", "9:3:3:1"])
-        self.assert_result("pearson_goodness_of_fit",
-                           REFERENCE["goodness of fit", "9:3:3:1"]["expected"], "fit", "cohens_w")
+        self.assertEqual(
+            [
+                self.field("test-kind").get_attribute("value"),
+                self.text("counts"),
+                self.text("shares"),
+            ],
+            ["goodness-of-fit", "315 108 101 32", "9:3:3:1"],
+        )
+        self.assert_result(
+            "pearson_goodness_of_fit",
+            REFERENCE["goodness of fit", "9:3:3:1"]["expected"],
+            "fit",
+            "cohens_w",
+        )
         open_page(self.driver, "?test-kind=nonsense")
         self.assertEqual(self.field("test-kind").get_attribute("value"), "independence")
 
@@ -1395,8 +1812,18 @@ class CountsAddress(CountsTest):
 
 class CountsLooks(CountsTest):
     def test_names_keyboard_and_live_regions(self):
-        ids = ["test-kind", "counts", "yates", "test-alpha", "test-statistic", "test-df",
-               "test-p", "test-effect", "test-fisher", "test-apa"]
+        ids = [
+            "test-kind",
+            "counts",
+            "yates",
+            "test-alpha",
+            "test-statistic",
+            "test-df",
+            "test-p",
+            "test-effect",
+            "test-fisher",
+            "test-apa",
+        ]
         names = [self.field(i).accessible_name for i in ids]
         self.assertNotIn("", names, names)
         self.assertEqual(len(set(names)), len(names), names)
@@ -1414,16 +1841,19 @@ class CountsLooks(CountsTest):
         self.assertEqual(sorted(self.live_regions()), [("alert", ""), ("status", "prob")])
 
     def test_a_10x10_table_fits_the_width_and_follows_each_keystroke(self):
-        case = REFERENCE["huge counts near independence",
-                         "10×10 exactly independent, counts up to 1e12"]
+        case = REFERENCE[
+            "huge counts near independence", "10×10 exactly independent, counts up to 1e12"
+        ]
         # Blanks between the cells: a tab typed would leave the field.
-        lines = spreadsheet(case, [f"r{i}" for i in range(10)], [f"c{j}" for j in range(10)],
-                            " ").split("\n")
+        lines = spreadsheet(
+            case, [f"r{i}" for i in range(10)], [f"c{j}" for j in range(10)], " "
+        ).split("\n")
         self.enter("\n".join(lines[:-1]) + "\n")
         self.assertLessEqual(self.sideways_overflow(), 0, "the page scrolls sideways")
         # The last row typed key by key; each update timed from the test's
         # side, with the layout that follows it.
-        self.driver.execute_script("""
+        self.driver.execute_script(
+            """
             window.testUpdates = [];
             window.addEventListener('input', () => { window.testBegan = performance.now(); }, true);
             window.addEventListener('input', () => {
@@ -1431,7 +1861,8 @@ class CountsLooks(CountsTest):
               document.body.offsetHeight;  // the layout of what the handlers changed
               window.testUpdates.push([handled - window.testBegan,
                                        performance.now() - window.testBegan]);
-            });""")
+            });"""
+        )
         field = self.field("counts")
         self.driver.execute_script("arguments[0].setSelectionRange(1e6, 1e6)", field)
         for key in lines[-1]:
@@ -1446,7 +1877,8 @@ class CountsLooks(CountsTest):
             f"update per keystroke in a 10×10 table ({self.WIDTH} px): handlers "
             f"{summary([h for h, _ in durations])}; with layout "
             f"{summary([t for _, t in durations])} over {len(durations)} keystrokes "
-            f"(budget 5 ms)")
+            f"(budget 5 ms)"
+        )
         self.assertLessEqual(self.sideways_overflow(), 0, "the page scrolls sideways")
 
 
@@ -1454,11 +1886,12 @@ class CountsLooksAtPhoneWidth(CountsLooks):
     WIDTH = NARROW
 
 
-
 def summary(durations):
     ninety_fifth = statistics.quantiles(durations, n=20)[-1]
-    return (f"median {statistics.median(durations):.2f} ms, 95th percentile "
-            f"{ninety_fifth:.2f} ms, max {max(durations):.2f} ms")
+    return (
+        f"median {statistics.median(durations):.2f} ms, 95th percentile "
+        f"{ninety_fifth:.2f} ms, max {max(durations):.2f} ms"
+    )
 
 
 def main():
