@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accuracy_promises.hpp"
 #include "beta_cases.hpp"
 #include "chisquare/classic.hpp"
 #include "pinned.hpp"
@@ -19,7 +20,7 @@ TEST(BetaRatio, HighPrecisionValuesAndPinnedOutputs) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", p " << c.a << ", q " << c.b);
         int fault = -1;
         const double got = BetaRatio(c.x, c.a, c.b, LnBeta(c.a, c.b), fault);
-        EXPECT_TRUE(RelativelyNear("BetaRatio", got, c.value, 5e-10));
+        EXPECT_TRUE(RelativelyNear("BetaRatio", got, c.value, kPromiseClassicBetaRatio));
         EXPECT_TRUE(Pinned(got, c.ratio));
         EXPECT_EQ(fault, 0);
     }
