@@ -40,6 +40,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tools", "accuracy"))
 from serve import serve  # noqa: E402
 from field_text_table import read_table  # noqa: E402  (the table's own reader)
 from tables_accuracy import read_cases  # noqa: E402  (the reference table's reader)
+from promises import read_promises  # noqa: E402  (the module's accuracy promises)
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -617,8 +618,8 @@ class Power(PageTest):
         ("0.3", "1", "0.05", "100", "0.8508387683270661", "0.850839", "0.85083876832705606633",
          "101", "100"),
     ]
-    # Measured: within 3.3e-16 of the reference.
-    POWER_TOLERANCE = 2e-15
+    # The module's promise for the power (measured: within 3.3e-16 of the reference).
+    POWER_TOLERANCE = read_promises()["noncentral", "power", "all"]["bound"]
 
     def show(self, w, df, alpha, n, target):
         self.paste(power_w=w, power_df=df, power_alpha=alpha, power_n=n, power_target=target)
@@ -1053,10 +1054,11 @@ class Budget(PageTest):
 # reference table (exact fractions and mpmath), by (region, description).
 REFERENCE = {(case["region"], case["description"]): case for case in read_cases()}
 SMALL = REFERENCE["small tables", "2×2"]  # 12 5 / 7 9
-# Relative: the page shows what the module gives, and on these cases that
-# is within 2.3e-16 of the reference (the statistics, p, effect sizes,
-# steps and Fisher's p alike).
-CLOSE = 1e-15
+# Relative: the page shows what the module gives, which keeps its promises
+# (the loosest of those for the statistics, p, effect sizes, steps and
+# Fisher's p); on these cases it is within 2.3e-16 of the reference.
+CLOSE = max(read_promises()["tables", quantity, "all"]["bound"]
+            for quantity in ("statistic", "p", "effect", "step", "fisher_p"))
 # A p below the doubles is written from its logarithm with six significant
 # digits, so its log10 is known to about 2.2e-6.
 LOG10_DIGITS = 2.5e-6
