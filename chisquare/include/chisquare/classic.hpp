@@ -84,8 +84,8 @@ double prob_chi2(double value, double df);
 // ---- Normal and chi-square percentage points --------------------------------
 
 // The z with P(Z <= z) = prob for a standard normal Z (accuracy:
-// normal_point above). Returns -9999.0 when the smaller tail, prob or 1 - prob, is
-// below 1e-20 or prob is NaN. Never raises.
+// normal_point above). Returns -9999.0 when the smaller tail, prob or
+// 1 - prob, is below 1e-20 or prob is NaN. Never raises.
 double point_normal(double prob);
 
 // The x with P(X <= x) = prob for a chi-square variate X with df degrees of
@@ -163,9 +163,9 @@ double BetaRatio(double x, double p, double q, double beta, int& fault);
 
 // The x with BetaInc(x, p, q) = alpha, by damped Newton steps that stop once
 // the correction is at most about 1e-7 in x (finer for small alpha and p), an
-// absolute accuracy (beta_point above): a point far below it, for tiny alpha with small p, comes
-// out only that close to 0 (alpha = 1e-250 with p = q = 0.5 gives 1.7e-155
-// where the point is about 2.5e-500). Fault 3 when
+// absolute accuracy (beta_point above): a point far below it, for tiny alpha
+// with small p, comes out only that close to 0 (alpha = 1e-250 with
+// p = q = 0.5 gives 1.7e-155 where the point is about 2.5e-500). Fault 3 when
 // the Newton correction is not finite (extreme p and q with x near 0 or 1)
 // or the steps do not settle within 10000 passes. Lets BetaInc's errors pass
 // with the fault code at 0: p = q = 1e5 with alpha = 0.5 does not settle.
