@@ -198,13 +198,14 @@ TEST(IncompleteGamma, InfiniteArgumentGivesTheLimit) {
 }
 
 TEST(IncompleteGamma, TinyShapeGivesPNearOne) {
-    // Q(a, x) is about a·E1(x) for a near 0, so P is 1 up to the series'
-    // tolerance; below 2^-1024, where 1/a overflows, P is exactly 1.
+    // Q(a, x) is about a·E1(x) for a near 0 (below 1e-11 here), so P is 1
+    // within the absolute promise for small shapes; below 2^-1024, where 1/a
+    // overflows, P is exactly 1.
     for (const double a : {1e-12, 1.5e-16, 0x1p-54, 1e-20, 1e-300, 1e-310, 4.9e-324}) {
         for (const double x : {1e-3, 0.5, 0.99}) {
             SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
-            EXPECT_NEAR(GAMMP(a, x), 1.0, 1e-7);
-            EXPECT_NEAR(GAMMQ(a, x), 0.0, 1e-7);
+            EXPECT_NEAR(GAMMP(a, x), 1.0, kPromiseClassicTailSmallShape);
+            EXPECT_NEAR(GAMMQ(a, x), 0.0, kPromiseClassicTailSmallShape);
         }
         EXPECT_LE(GAMMQ(a, 5.0), a * 1.2e-3) << a;  // continued fraction: a·E1(5)
     }
