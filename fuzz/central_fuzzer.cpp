@@ -4,10 +4,10 @@
 //     both arguments infinite) the result is NaN, inside it never is;
 //   - the tails lie in [0, 1], their logarithms at or below 0 and matching
 //     the tails where those are normal numbers;
-//   - Q never rises and P never falls as x rises, beyond the 1e-14 relative
-//     accuracy that the family promises;
+//   - Q never rises and P never falls as x rises, beyond twice the accuracy
+//     that the family promises for each (chisquare/accuracy_promises.tsv);
 //   - a quantile fed back into its tail gives the probability, to the tail's
-//     1e-14 plus the quantile's 1e-13 times the conditioning;
+//     promise plus the quantile's times the conditioning;
 //   - the density is at least 0, and at most 1/2 from 2 degrees of freedom.
 // The first byte picks the check, the rest supplies the arguments (see
 // FuzzInput); the second argument may be drawn close to the first, where
@@ -35,6 +35,11 @@ double Partner(FuzzInput& in, double first) {
 
 // ---- Tails ---------------------------------------------------------------------
 
+// The promises for the tails of shape a (d.f. 2a).
+double TailPromise(double a) {
+    return a >= 1 && a <= 10 ? kPromiseCentralTailShape1To10 : kPromiseCentralTail;
+}
+
 bool InGammaDomain(double a, double x) {
     return a > 0 && x >= 0 && !(std::isinf(a) && std::isinf(x));
 }
@@ -54,8 +59,8 @@ void CheckTailPair(double a, double x, double p, double q, double log_p, double 
     // within the double range.
     if (a <= 1e300 && std::isfinite(x)) Expect(log_q > -HUGE_VAL, "ln Q -inf for finite x", log_q);
     if (a <= 1e300 && x >= DBL_MIN) Expect(log_p > -HUGE_VAL, "ln P -inf for x > 0", log_p);
-    ExpectLogMatches(q, log_q, "ln Q does not match Q");
-    ExpectLogMatches(p, log_p, "ln P does not match P");
+    ExpectLogMatches(q, log_q, "ln Q does not match Q", TailPromise(a), kPromiseCentralLog);
+    ExpectLogMatches(p, log_p, "ln P does not match P", TailPromise(a), kPromiseCentralLog);
 }
 
 void FuzzGammaTails(FuzzInput& in) {
@@ -109,13 +114,16 @@ void FuzzMonotone(FuzzInput& in) {
     const double q_larger = ChiSquare::gamma_q(a, larger);
     const double p_larger = ChiSquare::gamma_p(a, larger);
     Expect(!std::isnan(q + p + q_larger + p_larger), "a tail is NaN", q + p + q_larger + p_larger);
-    // Below 1e-300 the goal is absolute (subnormal tails move by whole ulps).
-    Expect(q_larger <= q + Slack(q), "Q rises", q_larger - q);
-    Expect(p_larger >= p - Slack(p), "P falls", p_larger - p);
+    // Each of the two tails may err by the promise; below 1e-300 it is
+    // absolute (subnormal tails move by whole ulps).
+    const double promise = 2 * TailPromise(a);
+    Expect(q_larger <= q + Slack(q, promise), "Q rises", q_larger - q);
+    Expect(p_larger >= p - Slack(p, promise), "P falls", p_larger - p);
     const double log_q = ChiSquare::log_gamma_q(a, x);
     const double log_q_larger = ChiSquare::log_gamma_q(a, larger);
-    const bool rises = log_q_larger > log_q &&
-                       log_q_larger - log_q > kTailAccuracy * std::fmax(1, std::fabs(log_q));
+    const bool rises =
+        log_q_larger > log_q &&
+        log_q_larger - log_q > 2 * kPromiseCentralLog * std::fmax(1, std::fabs(log_q));
     Expect(!rises && !std::isnan(log_q_larger), "ln Q rises or is NaN", log_q_larger - log_q);
 }
 
@@ -140,11 +148,13 @@ void FuzzQuantiles(FuzzInput& in) {
     if (upper >= DBL_MIN && std::isfinite(upper))
         ExpectRoundTrip(
             "upper tail at the upper quantile",
-            [df](double at) { return ChiSquare::chi2_upper(at, df); }, upper, prob);
+            [df](double at) { return ChiSquare::chi2_upper(at, df); }, upper, prob,
+            TailPromise(df / 2), kPromiseCentralQuantile);
     if (lower >= DBL_MIN && std::isfinite(lower))
         ExpectRoundTrip(
             "lower tail at the lower quantile",
-            [df](double at) { return ChiSquare::chi2_lower(at, df); }, lower, prob);
+            [df](double at) { return ChiSquare::chi2_lower(at, df); }, lower, prob,
+            TailPromise(df / 2), kPromiseCentralQuantile);
 }
 
 const Fuzzer kFuzzers[] = {FuzzGammaTails, FuzzChiSquareTails, FuzzMonotone, FuzzQuantiles};

@@ -6,9 +6,10 @@
 //     x, and matching the tail where that is a normal number;
 //   - where the family promises its digits (d.f. 0.01 to 1e5, ncp up to
 //     1e6; checked a little beyond), the upper tail never falls as ncp
-//     rises nor rises as x rises, beyond that 1e-14 relative accuracy, and a
-//     quantile fed back into its tail gives the probability, to the tail's
-//     1e-14 plus the quantile's 1e-13 times the conditioning;
+//     rises nor rises as x rises, beyond twice the promised accuracy of a
+//     tail (chisquare/accuracy_promises.tsv), and a quantile fed back into
+//     its tail gives the probability, to the tail's promise plus the
+//     quantile's times the conditioning;
 //   - there too, the power lies between the level and 1 and grows with n,
 //     and the sample size fed back into the power gives the power asked for.
 // The first byte picks the check, the rest supplies the arguments (see
@@ -23,8 +24,6 @@
 #include "tail_checks.hpp"
 
 namespace {
-
-const double kSampleSizeAccuracy = 1e-11;
 
 // Where the family promises its digits, with a margin.
 bool Promised(double df, double ncp) {
@@ -55,7 +54,8 @@ void FuzzTails(FuzzInput& in) {
     const bool finite = std::isfinite(x) && std::isfinite(df) && std::isfinite(ncp);
     if (finite && df <= 1e300 && ncp <= 1e300)
         Expect(log_upper > -HUGE_VAL, "ln of the upper tail -inf for finite x", log_upper);
-    ExpectLogMatches(upper, log_upper, "ln of the upper tail does not match it");
+    ExpectLogMatches(upper, log_upper, "ln of the upper tail does not match it",
+                     kPromiseNoncentralTail, kPromiseNoncentralLog);
 }
 
 // The upper tail falls with x and rises with ncp.
@@ -78,10 +78,12 @@ void FuzzMonotone(FuzzInput& in) {
     const double q = ChiSquare::nc_chi2_upper(x, df, ncp);
     const double q2 = ChiSquare::nc_chi2_upper(x2, df, ncp2);
     Expect(!std::isnan(q + q2), "a tail is NaN", q + q2);
+    // Each of the two tails may err by the promise.
+    const double slack = Slack(q, 2 * kPromiseNoncentralTail);
     if (along_x) {
-        Expect(q2 <= q + Slack(q), "the upper tail rises with x", q2 - q);
+        Expect(q2 <= q + slack, "the upper tail rises with x", q2 - q);
     } else {
-        Expect(q2 >= q - Slack(q), "the upper tail falls with ncp", q2 - q);
+        Expect(q2 >= q - slack, "the upper tail falls with ncp", q2 - q);
     }
 }
 
@@ -103,11 +105,13 @@ void FuzzQuantiles(FuzzInput& in) {
     if (upper >= DBL_MIN && std::isfinite(upper))
         ExpectRoundTrip(
             "upper tail at the upper quantile",
-            [df, ncp](double at) { return ChiSquare::nc_chi2_upper(at, df, ncp); }, upper, prob);
+            [df, ncp](double at) { return ChiSquare::nc_chi2_upper(at, df, ncp); }, upper, prob,
+            kPromiseNoncentralTail, kPromiseNoncentralQuantile);
     if (lower >= DBL_MIN && std::isfinite(lower))
         ExpectRoundTrip(
             "lower tail at the lower quantile",
-            [df, ncp](double at) { return ChiSquare::nc_chi2_lower(at, df, ncp); }, lower, prob);
+            [df, ncp](double at) { return ChiSquare::nc_chi2_lower(at, df, ncp); }, lower, prob,
+            kPromiseNoncentralTail, kPromiseNoncentralQuantile);
 }
 
 void FuzzPower(FuzzInput& in) {
@@ -128,14 +132,17 @@ void FuzzPower(FuzzInput& in) {
     if (!(n > 0) || std::isinf(n) || std::isinf(w) || !Promised(df, w * w * n) ||
         !(ChiSquare::chi2_upper_quantile(alpha, df) >= DBL_MIN))
         return;
-    // The power at n(1 ∓ 1e-11) brackets the target.
-    const double below = ChiSquare::chi2_power(w, n * (1 - kSampleSizeAccuracy), df, alpha);
-    const double above = ChiSquare::chi2_power(w, n * (1 + kSampleSizeAccuracy), df, alpha);
-    Expect(below >= alpha - Slack(alpha) && above <= 1, "power outside [alpha, 1]", below);
-    Expect(below <= above + Slack(above), "power falls as n grows", above - below);
-    // Where n is so large or small that a relative 1e-11 moves w²n by less
-    // than the rounding of the tail, the bracket is the tail's own accuracy.
-    Expect(target >= below - Slack(below) - 1e-15 && target <= above + Slack(above) + 1e-15,
+    // The power at n(1 ∓ the sample size's promise) brackets the target. The
+    // powers are tails at the same critical value, each within a tail's promise.
+    const double promise = kPromiseNoncentralSampleSize;
+    const double below = ChiSquare::chi2_power(w, n * (1 - promise), df, alpha);
+    const double above = ChiSquare::chi2_power(w, n * (1 + promise), df, alpha);
+    const auto slack = [](double power) { return Slack(power, kPromiseNoncentralTail); };
+    Expect(below >= alpha - slack(alpha) && above <= 1, "power outside [alpha, 1]", below);
+    Expect(below <= above + slack(above), "power falls as n grows", above - below);
+    // Where n is so large or small that the promise moves w²n by less than
+    // the rounding of the tail, the bracket is the tail's own accuracy.
+    Expect(target >= below - slack(below) - 1e-15 && target <= above + slack(above) + 1e-15,
            "the power at the sample size misses the target", below);
 }
 

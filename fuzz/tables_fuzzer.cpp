@@ -7,9 +7,10 @@
 //   - Yates' correction never raises X², only shrinking each |O − E|;
 //   - the steps' expected counts and terms are at least 0, the adjusted
 //     residuals numbers with the sign of O − E;
-//   - a table and its transpose give the same statistics (to 4e-15, where
-//     the sums are exact) and Fisher's p (to 1e-14), though their sums run in
-//     another order.
+//   - a table and its transpose give the same statistics (where the sums are
+//     exact, each within its promise) and Fisher's p (within its promise up
+//     to a total of 1e6, to 1e-14 beyond), though their sums run in another
+//     order.
 // Fisher's counts stay below 2^32, where a call takes milliseconds: its time
 // grows with √N, to seconds near 2^53.
 #include <cfloat>
@@ -24,11 +25,15 @@
 
 namespace {
 
-// X² and G of a table and of its transpose come out the same to the last bit
-// where the sums are exact (1 ulp seen); Fisher's p, summed in another order,
-// within some ulp (2.4e-15 seen over 11.5 million tables).
-const double kSymmetry = 4e-15;
-const double kFisherSymmetry = 1e-14;
+// X² and G of a table and of its transpose each keep their promise where the
+// sums are exact (G summed in doubles where p is below the least normal
+// double); Fisher's p, summed in another order, each its own up to a total
+// of 1e6. Beyond, where no digits are promised, within some ulp (2.4e-15
+// seen over 11.5 million tables).
+const double kSymmetry = 2 * std::fmax(kPromiseTablesStatistic, kPromiseTablesStatisticGInDoubles);
+const double kFisherSymmetry = 2 * kPromiseTablesFisherP;
+const double kFisherSymmetryBeyondThePromise = 1e-14;
+const double kFisherPromisedTotal = 1e6;
 
 bool Close(double a, double b, double tolerance = kSymmetry) {
     return a == b || std::fabs(a - b) <= tolerance * std::fmax(std::fabs(a), std::fabs(b));
@@ -104,7 +109,8 @@ void ExpectResult(const ChiSquare::TestResult& r, bool valid, double df) {
     Expect(r.df == df, "wrong d.f.", r.df);
     Expect(r.p_value >= 0 && r.p_value <= 1, "p outside [0, 1]", r.p_value);
     Expect(r.log_p_value <= 0, "ln p above 0 or NaN", r.log_p_value);
-    ExpectLogMatches(r.p_value, r.log_p_value, "ln p does not match p");
+    ExpectLogMatches(r.p_value, r.log_p_value, "ln p does not match p", kPromiseTablesP,
+                     kPromiseTablesLogP);
 }
 
 void FuzzIndependence(FuzzInput& in) {
@@ -212,7 +218,9 @@ void FuzzFisher(FuzzInput& in) {
         return;
     }
     Expect(p >= 0 && p <= 1, "p outside [0, 1]", p);
-    Expect(Close(ChiSquare::fisher_exact_2x2(a, c, b, d), p, kFisherSymmetry),
+    const bool promised = a + b + c + d <= kFisherPromisedTotal;
+    Expect(Close(ChiSquare::fisher_exact_2x2(a, c, b, d), p,
+                 promised ? kFisherSymmetry : kFisherSymmetryBeyondThePromise),
            "p of the transpose differs", p);
 }
 

@@ -31,6 +31,7 @@ from tools.reference import classic_reference as classic
 from tools.reference.evaluator import by_region, parse
 from tools.reference.evaluator import run as run_evaluator
 from tools.reference.gamma_reference import quantile, quick_tails
+from tools.reference.promises import read_promises, verdict
 from tools.reference.report import (
     chi2_panels,
     fmt_args,
@@ -57,27 +58,59 @@ def chi2_quantile(p, df):
     return 2 * quantile(p, mpf(df) / 2, upper=False, check=False)
 
 
-# Each routine: how many results it prints, the reference for its arguments
-# (given its own results, which seed the root finders), and the floor of the
-# error's denominator: relative error |got - want| / max(|want|, floor).
+# Each routine: the reference for its arguments (given its own results, which
+# seed the root finders), and the quantity of its promise in
+# chisquare/accuracy_promises.tsv.
 ROUTINES = {
-    "LNGAMMA": (lambda args, got: [classic.log_gamma(args[0])], 1.0),
-    "GAMMP": (lambda args, got: [gamma_p(*args)], DBL_MIN),
-    "GAMMQ": (lambda args, got: [gamma_q(*args)], DBL_MIN),
-    "prob_chi2": (lambda args, got: [gamma_q(mpf(args[1]) / 2, mpf(args[0]) / 2)], DBL_MIN),
-    "point_normal": (lambda args, got: [classic.normal_quantile(args[0])], 1.0),
-    "point_chi2": (lambda args, got: [chi2_quantile(args[0], args[1])], DBL_MIN),
+    "LNGAMMA": (lambda args, got: [classic.log_gamma(args[0])], "lngamma"),
+    "GAMMP": (lambda args, got: [gamma_p(*args)], "tail"),
+    "GAMMQ": (lambda args, got: [gamma_q(*args)], "tail"),
+    "prob_chi2": (lambda args, got: [gamma_q(mpf(args[1]) / 2, mpf(args[0]) / 2)], "tail"),
+    "point_normal": (lambda args, got: [classic.normal_quantile(args[0])], "normal_point"),
+    "point_chi2": (lambda args, got: [chi2_quantile(args[0], args[1])], "chi2_point"),
     "discrete_gamma": (
         lambda args, got: classic.discrete_gamma_rates(args[0], int(args[1]), args[2]),
-        1.0,
+        "rate",
     ),
-    "BetaInc": (lambda args, got: [classic.beta_inc(*args)], DBL_MIN),
-    "BetaRatio": (lambda args, got: [classic.beta_inc(*args[:3])], DBL_MIN),
+    "BetaInc": (lambda args, got: [classic.beta_inc(*args)], "beta"),
+    "BetaRatio": (lambda args, got: [classic.beta_inc(*args[:3])], "beta_ratio"),
     "BetaRatioInverse": (
         lambda args, got: [classic.beta_quantile(args[0], args[1], args[3], got[0])],
-        DBL_MIN,
+        "beta_point",
     ),
 }
+
+PROMISES = read_promises()
+
+# The regions whose promise is not the quantity's "all", by their own name.
+PROMISE_REGIONS = {
+    "x below 1e-10 (given as -ln x)": "tiny_x",
+    "x from 1e-10 to 1e-7": "small_x",
+    "a from 1e-6 to 0.5": "small_shape",
+    "a from 1e-16 to 1e-7": "small_shape",
+    "d.f. below 1 (1e-3 to 0.9)": "small_shape",
+}
+
+
+def promise_of(routine, region, args):
+    """The promise that holds for a grid point: discrete_gamma's by its mode."""
+    quantity = ROUTINES[routine][1]
+    if quantity == "rate":
+        return PROMISES["classic", "rate", "median" if args[2] else "mean"]
+    return PROMISES["classic", quantity, PROMISE_REGIONS.get(region, "all")]
+
+
+def error_in_scale(got, want, promise, args):
+    """The error in the scale of the promise (see chisquare/accuracy_promises.tsv)."""
+    scale = promise["scale"]
+    if math.isnan(got):
+        return math.inf
+    # Relative down to the least normal double: an underflow to 0 is exact.
+    floor = {"relative": DBL_MIN, "log": 1.0}.get(scale)
+    if floor is not None:
+        return relative_error(got, want, floor)
+    error = float(abs(mpf(got) - mpf(want)))
+    return error / args[1] if scale == "category" else error
 
 
 # ---- Grids ------------------------------------------------------------------
@@ -260,19 +293,26 @@ REGIONS = [
     ),
     (
         "discrete_gamma",
-        "alpha from 0.05 to 10, K = 4 and 8, both modes",
-        [
-            (alpha, k, median)
-            for alpha in (0.05, 0.2, 0.5, 1, 2, 10)
-            for k in (4, 8)
-            for median in (0, 1)
-        ],
+        "alpha from 0.05 to 10, K = 4 and 8, by mean",
+        [(alpha, k, 0) for alpha in (0.05, 0.2, 0.5, 1, 2, 10) for k in (4, 8)],
         "",
     ),
     (
         "discrete_gamma",
-        "alpha from 100 to 1000, K = 4",
-        [(alpha, 4, median) for alpha in (100, 300, 1000) for median in (0, 1)],
+        "alpha from 0.05 to 10, K = 4 and 8, by median",
+        [(alpha, k, 1) for alpha in (0.05, 0.2, 0.5, 1, 2, 10) for k in (4, 8)],
+        "",
+    ),
+    (
+        "discrete_gamma",
+        "alpha from 100 to 1000, K = 4, by mean",
+        [(alpha, 4, 0) for alpha in (100, 300, 1000)],
+        "raises by design: from alpha of about 390, GSER's series near the median",
+    ),
+    (
+        "discrete_gamma",
+        "alpha from 100 to 1000, K = 4, by median",
+        [(alpha, 4, 1) for alpha in (100, 300, 1000)],
         "raises by design: from alpha of about 390, GSER's series near the median",
     ),
     (
@@ -377,7 +417,7 @@ def measure(evaluator, regions):
 
     rows = []
     for (name, region, points, note), results in by_region(run, regions):
-        reference, floor = ROUTINES[name]
+        reference = ROUTINES[name][0]
         row = {
             "routine": name,
             "region": region,
@@ -388,6 +428,7 @@ def measure(evaluator, regions):
             "faults": 0,
             "worst": None,
             "available": True,
+            "promise": promise_of(name, region, points[0]),
         }
         for args, (kind, payload, fault) in results:
             if kind == "bad":
@@ -400,7 +441,7 @@ def measure(evaluator, regions):
                 row["faults"] += 1  # rejected arguments: not on these grids
                 continue
             want = reference(args, payload)
-            err = max(relative_error(g, w, floor) for g, w in zip(payload, want))
+            err = max(error_in_scale(g, w, row["promise"], args) for g, w in zip(payload, want))
             row["errors"].append(err)
             if row["worst"] is None or err > row["worst"][0]:
                 row["worst"] = (err, args)
@@ -418,38 +459,44 @@ def write_report(rows, path, plot_name, extra):
         "Generated by `scripts/accuracy` (do not edit by hand). Each routine is "
         "evaluated on a fixed grid over the ordinary and the extreme parts of its "
         "domain and compared with reference values that mpmath computes with at least 40 "
-        "significant digits (`tools/reference`). The error is the relative error "
-        "|computed − reference| / |reference|; for `LNGAMMA` and `point_normal`, "
-        "whose results pass through 0, the denominator is at least 1 (so it is the "
-        "absolute error there), for the rates of `discrete_gamma`, whose mean is 1, "
-        "likewise (the lowest rate of a small alpha is a difference of two tails "
-        "near 1 and keeps only their absolute accuracy), and for the others at least the "
-        "least normal double (2.2e-308), so a tail that underflows to 0 where the "
-        "reference is below the double range counts as exact.\n"
+        "significant digits (`tools/reference`). Each region is held to its promise in "
+        "`chisquare/accuracy_promises.tsv`, the table that the headers quote and the "
+        "tests take as their tolerances, and its error is measured in the scale of "
+        "that promise: relative, |computed − reference| / |reference|, with the "
+        "denominator at least the least normal double (2.2e-308), so that a tail that "
+        "underflows to 0 where the reference is below the double range counts as "
+        "exact; for `LNGAMMA`, whose results pass through 0, relative to at least 1; "
+        "absolute for `point_normal`, for the tails of shapes below 0.5 (where Q is "
+        "1 − P and keeps only P's absolute accuracy) and for the point of "
+        "`BetaRatioInverse`; and for the rates of `discrete_gamma` by mean absolute, "
+        "divided by the number of categories K (a rate is K times a difference of two "
+        "tails).\n"
     )
     out.append(
         "The series and continued fractions stop at a relative tolerance of 3e-7 "
-        "and `LNGAMMA` is accurate to about 1e-10, so errors up to some 1e-6 are the "
+        "and `LNGAMMA` carries its own error into them, so errors up to some 1e-6 are the "
         "design, not a fault. `BetaRatio` and `BetaRatioInverse` get ln B(p, q) "
         "correctly rounded from mpmath.\n"
     )
     out.append(
-        "| Routine | Region | Points | Raised | Largest error | Median error | " "Largest at |"
+        "| Routine | Region | Points | Raised | Largest error | Median error | Promise | "
+        "Largest at |"
     )
-    out.append("|---|---|---:|---:|---:|---:|---|")
+    out.append("|---|---|---:|---:|---:|---:|---:|---|")
     for r in rows:
         if not r["available"]:
-            out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | | not built | | |")
+            out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | | not built | | | |")
             continue
         raised = sum(r["raises"].values())
         errs = r["errors"]
         largest = fmt_err(max(errs)) if errs else "–"
         median = fmt_err(statistics.median(errs)) if errs else "–"
+        promise = verdict(max(errs) if errs else 0.0, r["promise"]["bound"])
         worst = fmt_args(r["worst"][1]) if r["worst"] else ""
         faults = f" ({r['faults']} rejected)" if r["faults"] else ""
         out.append(
             f"| `{r['routine']}` | {r['region']} | {r['points']} | {raised}{faults} | "
-            f"{largest} | {median} | {worst} |"
+            f"{largest} | {median} | {promise} | {worst} |"
         )
     out.append("")
     out.append("## Where the routines raise\n")

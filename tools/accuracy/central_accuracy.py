@@ -15,11 +15,21 @@ from mpmath import mpf
 
 from tools.reference import density_reference, gamma_reference
 from tools.reference.evaluator import by_region
+from tools.reference.promises import read_promises
 from tools.reference.report import chi2_panels, logspace, plot_error_map
 
-TAIL_FLOOR = 1e-300  # the goal is relative where the true tail is at least this
+TAIL_FLOOR = 1e-300  # the promise is relative where the true tail is at least this
 DBL_MIN = 2.2250738585072014e-308
-GOALS = {"tail": 1e-14, "log": 1e-14, "quantile": 1e-13, "density": 4e-15}
+PROMISES = read_promises()
+
+
+def promise(name, kind, args):
+    """The bound that holds at args; a tail's depends on its shape a."""
+    region = "all"
+    if kind == "tail":
+        a = args[0] if name.startswith("gamma") else args[1] / 2
+        region = "shape_1_to_10" if 1 <= a <= 10 else "all"
+    return PROMISES["central", kind, region]["bound"]
 
 
 @functools.lru_cache(maxsize=None)
@@ -34,7 +44,7 @@ def _quantile(prob, df, upper):
     return 2 * gamma_reference.quantile(prob, mpf(df) / 2, upper, check=False)
 
 
-# routine: (reference(args), error floor, goal kind)
+# routine: (reference(args), error floor, kind of promise)
 ROUTINES = {
     "gamma_p": (lambda args: _tails(*args).p, TAIL_FLOOR, "tail"),
     "gamma_q": (lambda args: _tails(*args).q, TAIL_FLOOR, "tail"),
@@ -192,11 +202,14 @@ def measure(run_evaluator, relative_error):
             "points": len(points),
             "errors": [],
             "worst": None,
-            "goal": GOALS[goal],
+            "bounds": set(),
+            "met": True,
             "available": True,
             "units": 0.0,
             "relative": 0.0,
         }
+        if note:  # quantiles in the subnormal range, in spacings of the subnormals
+            row["bounds"].add(PROMISES["central", "quantile", "subnormal"]["bound"])
         for args, (kind, payload, _) in results:
             if kind != "values":
                 row["available"] = False
@@ -212,25 +225,31 @@ def measure(run_evaluator, relative_error):
                     row["units"] = max(row["units"], units)
                     row["relative"] = max(row["relative"], relative_error(got, want, 0))
             row["errors"].append(err)
+            if not note:
+                bound = promise(name, goal, args)
+                row["bounds"].add(bound)
+                row["met"] = row["met"] and err <= bound
             if row["worst"] is None or err > row["worst"][0]:
                 row["worst"] = (err, args)
+        if note:
+            row["met"] = row["units"] <= min(row["bounds"])
         rows.append(row)
     return rows
 
 
 def write_section(rows, plot_name, fmt_err, fmt_args, median):
     out = [
-        "## The full-precision family\n",
+        "## The central family\n",
         "The routines of `central.hpp` against the same mpmath references, carried "
-        "at 60 digits (the second route of `tools/reference/gamma_reference.py`). The "
-        "error is relative; for a tail its denominator is at least 1e-300, where the goal "
-        "of 1e-14 stops being relative, for the logarithms at least 1 (the goal is 1e-14 "
-        "relative to max(1, |ln|)), and a quantile is compared relatively (goal 1e-13); a "
-        "quantile that lies below the double range must be 0. The density is compared "
-        "relatively where it is a normal double (goal 4e-15), below that relative to the "
-        "least of them, 2.2e-308.\n",
-        "| Routine | Region | Points | Largest error | Median error | Goal | Largest at |",
-        "|---|---|---:|---:|---:|---|---|",
+        "at 60 digits (the second route of `tools/reference/gamma_reference.py`), each "
+        "beside its promise. The error is relative; for a tail its denominator is at "
+        "least 1e-300, where the promise stops being relative, for the logarithms at "
+        "least 1, and a quantile is compared relatively; a quantile that lies below the "
+        "double range must be 0. The density is compared relatively where it is a normal "
+        "double, below that relative to the least of them, 2.2e-308. Where a region "
+        "holds shapes a from 1 to 10 and others, the tails' two promises are given.\n",
+        "| Routine | Region | Points | Largest error | Median error | Promise | Largest at |",
+        "|---|---|---:|---:|---:|---:|---|",
     ]
     for r in rows:
         if not r["available"]:
@@ -238,9 +257,11 @@ def write_section(rows, plot_name, fmt_err, fmt_args, median):
             continue
         errs = r["errors"]
         largest = max(errs)
-        met = "met" if largest <= r["goal"] else f"**not met** ({r['goal']:.0e})"
+        met = " / ".join(f"{b:g}" for b in sorted(r["bounds"]))
         if r["note"]:
-            met = "see below"
+            met += " spacings (see below)"
+        if not r["met"]:
+            met = f"**{met}, not met**"
         worst = fmt_args(r["worst"][1]) if r["worst"] else ""
         out.append(
             f"| `{r['routine']}` | {r['region']} | {r['points']} | {fmt_err(largest)} | "

@@ -11,6 +11,7 @@ import math
 
 from tools.reference import repository_path
 from tools.reference.cpp_values import read_arrays
+from tools.reference.promises import read_promises, verdict
 from tools.reference.report import relative_error
 
 TABLE = repository_path("chisquare", "tests", "noncentral", "noncentral_reference.inc")
@@ -18,7 +19,7 @@ TAIL_FLOOR = 1e-300
 BELOW_THE_DOUBLES = 4.2e-322  # the table writes 0 for a quantile below e^-740
 
 # (routine, array, argument columns, reference column, kind), kind: tail, log,
-# quantile, power or sample size with its goal.
+# quantile, power or sample size, each with its promise.
 CHECKS = [
     ("nc_chi2_lower", "kNcTailRows", (0, 1, 2), 3, "tail"),
     ("nc_chi2_upper", "kNcTailRows", (0, 1, 2), 4, "tail"),
@@ -28,7 +29,11 @@ CHECKS = [
     ("chi2_power", "kPowerRows", (0, 1, 2, 3), 4, "power"),
     ("chi2_sample_size", "kSampleSizeRows", (0, 1, 2, 3), 4, "sample size"),
 ]
-GOALS = {"tail": 1e-14, "log": 1e-14, "quantile": 1e-13, "power": 1e-13, "sample size": 1e-11}
+PROMISES = read_promises()
+GOALS = {
+    kind: PROMISES["noncentral", kind.replace(" ", "_"), "all"]["bound"]
+    for kind in ("tail", "log", "quantile", "power", "sample size")
+}
 
 
 def _error(got, want, kind):
@@ -86,17 +91,17 @@ def write_section(rows, fmt_err, fmt_args, median):
         "independent routes (the Poisson mixture of central tails and quadrature of the "
         "Bessel-form density) that agree to 1e-22, rounded to doubles. The error is "
         "relative; for a tail its denominator is at least 1e-300, for the log tail at "
-        "least 1; a quantile below the double range must be 0. Goals: tails and the log "
-        "tail 1e-14, quantiles and power 1e-13, sample sizes 1e-11.\n",
-        "| Routine | Region | Points | Largest error | Median error | Goal | Largest at |",
-        "|---|---|---:|---:|---:|---|---|",
+        "least 1; a quantile below the double range must be 0. Each region is set "
+        "beside its promise in `chisquare/accuracy_promises.tsv`.\n",
+        "| Routine | Region | Points | Largest error | Median error | Promise | Largest at |",
+        "|---|---|---:|---:|---:|---:|---|",
     ]
     for r in rows:
         if not r["available"] or not r["errors"]:
             out.append(f"| `{r['routine']}` | {r['region']} | {r['points']} | not built | | | |")
             continue
         largest = max(r["errors"])
-        met = "met" if largest <= r["goal"] else f"**not met** ({r['goal']:.0e})"
+        met = verdict(largest, r["goal"])
         out.append(
             f"| `{r['routine']}` | {r['region']} | {r['points']} | {fmt_err(largest)} | "
             f"{fmt_err(median(r['errors']))} | {met} | {fmt_args(r['worst'][1])} |"

@@ -6,11 +6,13 @@ and mpmath), region by region. Used by accuracy.py.
 
 import math
 
+from tools.reference.promises import read_promises
 from tools.reference.report import relative_error as relative
 from tools.reference.tables_reference import read_cases
 
 TAIL_FLOOR = 1e-300  # p is compared where it is at least this; ln p everywhere
-GOALS = {"statistic": 1e-13, "p": 1e-13, "log_p": 1e-13, "value": 1e-13, "fisher": 1e-12}
+DBL_MIN = 2.2250738585072014e-308
+PROMISES = read_promises()
 # The functions of the table with their goal for a single value.
 TESTS = (
     "pearson_independence",
@@ -48,8 +50,19 @@ def errors(function, got, want):
     return out
 
 
+def promise(function, name, want):
+    """The bound for one measure of a case: G where p is below the least
+    normal double is summed in doubles, with a promise of its own."""
+    quantity = {"value": "fisher_p" if function == "fisher_exact_2x2" else "effect"}.get(name, name)
+    region = "all"
+    if name == "statistic" and function.startswith("g_") and want[2] < DBL_MIN:
+        region = "g_in_doubles"
+    return PROMISES["tables", quantity, region]["bound"]
+
+
 def measure(run_evaluator, parse):
-    """Rows of {routine, region, cases, largest: {measure: (error, description)}}."""
+    """Rows of {routine, region, cases, met, largest: {measure: (error, description,
+    bound)}}."""
     cases = read_cases()
     jobs = [
         (function, case)
@@ -63,7 +76,8 @@ def measure(run_evaluator, parse):
         kind, got, _ = parse(next(lines))
         key = (function, case["region"])
         row = rows.setdefault(
-            key, {"routine": function, "region": case["region"], "cases": 0, "largest": {}}
+            key,
+            {"routine": function, "region": case["region"], "cases": 0, "largest": {}, "met": True},
         )
         row["cases"] += 1
         measured = (
@@ -71,9 +85,12 @@ def measure(run_evaluator, parse):
             if kind == "values"
             else {"statistic": math.inf}
         )
+        want = case["expected"][function]
         for name, error in measured.items():
+            bound = promise(function, name, want)
+            row["met"] = row["met"] and error <= bound
             if name not in row["largest"] or error > row["largest"][name][0]:
-                row["largest"][name] = (error, case["description"])
+                row["largest"][name] = (error, case["description"], bound)
     order = list(TESTS) + list(VALUES)
     return sorted(rows.values(), key=lambda r: order.index(r["routine"]))
 
@@ -88,9 +105,11 @@ def write_section(rows, fmt_err):
         "the d.f., which must be exact), p where it is at least 1e-300, ln p relative to "
         "max(1, |ln p|); Cramér's V, Cohen's w and Fisher's p as single values. In the "
         'region "invalid" every field must be NaN (error 0) and anything else counts as '
-        "an infinite error. Goals: 1e-13 for the statistic, p, ln p and the effect sizes, "
-        "1e-12 for Fisher's p (totals up to 1e6).\n",
-        "| Routine | Region | Cases | Statistic or value | p | ln p | Goal | Largest at |",
+        "an infinite error. Each largest error is followed by its promise in "
+        "`chisquare/accuracy_promises.tsv`, in brackets; G where p is below the least "
+        'normal double has a promise of its own, and "met" says whether every case kept '
+        "its promises.\n",
+        "| Routine | Region | Cases | Statistic or value | p | ln p | Promises | Largest at |",
         "|---|---|---:|---:|---:|---:|---|---|",
     ]
     for r in rows:
@@ -103,11 +122,12 @@ def write_section(rows, fmt_err):
         largest = r["largest"]
 
         def cell(name):
-            return fmt_err(largest[name][0]) if name in largest else "–"
+            if name not in largest:
+                return "–"
+            return f"{fmt_err(largest[name][0])} ({largest[name][2]:g})"
 
         first = "value" if "value" in largest else "statistic"
-        goal_kind = "fisher" if r["routine"] == "fisher_exact_2x2" else None
-        met = all(error <= GOALS[goal_kind or name] for name, (error, _) in largest.items())
+        met = r["met"]
         worst = max(largest.values())[1]
         out.append(
             f"| {shown} | {r['region']} | {r['cases']} | {cell(first)} | "

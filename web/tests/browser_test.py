@@ -34,6 +34,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from tools.field_texts.field_text_table import read_table  # the table's own reader
+from tools.reference.promises import read_promises  # the module's accuracy promises
 from tools.reference.tables_reference import read_cases  # the reference table's reader
 from web.serve import serve
 
@@ -754,8 +755,8 @@ class Power(PageTest):
             "100",
         ),
     ]
-    # Measured: within 3.3e-16 of the reference.
-    POWER_TOLERANCE = 2e-15
+    # The module's promise for the power (measured: within 3.3e-16 of the reference).
+    POWER_TOLERANCE = read_promises()["noncentral", "power", "all"]["bound"]
 
     def show(self, w, df, alpha, n, target):
         self.paste(power_w=w, power_df=df, power_alpha=alpha, power_n=n, power_target=target)
@@ -1338,10 +1339,13 @@ class Budget(PageTest):
 # reference table (exact fractions and mpmath), by (region, description).
 REFERENCE = {(case["region"], case["description"]): case for case in read_cases()}
 SMALL = REFERENCE["small tables", "2×2"]  # 12 5 / 7 9
-# Relative: the page shows what the module gives, and on these cases that
-# is within 2.3e-16 of the reference (the statistics, p, effect sizes,
-# steps and Fisher's p alike).
-CLOSE = 1e-15
+# Relative: the page shows what the module gives, which keeps its promises
+# (the loosest of those for the statistics, p, effect sizes, steps and
+# Fisher's p); on these cases it is within 2.3e-16 of the reference.
+CLOSE = max(
+    read_promises()["tables", quantity, "all"]["bound"]
+    for quantity in ("statistic", "p", "effect", "step", "fisher_p")
+)
 # A p below the doubles is written from its logarithm with six significant
 # digits, so its log10 is known to about 2.2e-6.
 LOG10_DIGITS = 2.5e-6

@@ -13,13 +13,15 @@
 // the chi-square tails (value <= 0 gives an upper tail of 1 and a lower tail
 // of 0); prob in [0, 1] for the quantiles. Infinities take their limits:
 // Q(a, +inf) = 0 and Q(+inf, x) = 1 for finite x; both infinite is NaN.
-// Accuracy, measured against mpmath: tails within about 1e-15 relative
-// wherever they are at least 1e-300 (2.5e-15 for a from 1 to 10), log forms
-// within 2e-15 of max(1, |result|), quantiles within 1e-14 relative (up to
-// 4e-14 for d.f. below 0.05, where the tail hardly moves with x); a quantile
-// in the subnormal range is within two spacings of the subnormals; the density
-// within 5e-16 relative wherever it is a normal double. Region by region, in
-// docs/accuracy.md.
+// Accuracy against mpmath, as promised in chisquare/accuracy_promises.tsv
+// (measured region by region in docs/accuracy.md):
+//   - tail (all): 1e-15, relative wherever the tail is at least 1e-300, and
+//     as much of 1e-300 absolutely below it; for a outside 1 to 10
+//   - tail (shape_1_to_10): 2.5e-15, the same for a from 1 to 10
+//   - log (all): 2e-15, of max(1, |result|), for every log form
+//   - quantile (all): 1e-14, relative, where the quantile is a normal double
+//   - quantile (subnormal): 2, spacings of the subnormals (4.9e-324) below
+//   - density (all): 5e-16, relative, wherever the density is a normal double
 #ifndef CHISQUARE_CENTRAL_HPP
 #define CHISQUARE_CENTRAL_HPP
 

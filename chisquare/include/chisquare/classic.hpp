@@ -7,6 +7,26 @@
 // results, or through an int fault code. No routine catches an XMsg raised by
 // a routine it calls: the error reaches the outermost caller unchanged.
 // Routine names and error texts, blanks included, are kept as published: callers match on them.
+//
+// Accuracy against mpmath, as promised in chisquare/accuracy_promises.tsv
+// (measured region by region in docs/accuracy.md). The series and continued
+// fractions stop at a relative change of 3e-7, so errors up to some 1e-6 are
+// the design:
+//   - lngamma (all): 2e-10, of max(1, |ln Γ(x)|), for x from 1e-7 up
+//   - lngamma (small_x): 2e-8, the same, for x from 1e-10 to 1e-7, where the
+//     first step x − 1 keeps only the digits of x above 2^-53
+//   - lngamma (tiny_x): 1e-11, the same, for x below 1e-10 (given as −ln x)
+//   - tail (all): 1e-6, relative, for GAMMP, GAMMQ and prob_chi2 with a from
+//     0.5 (d.f. from 1), wherever they return
+//   - tail (small_shape): 1e-6, absolute, for a below 0.5, where Q below
+//     x = a + 1 is 1 − P and keeps only P's absolute accuracy
+//   - normal_point (all): 1.5e-8, absolute, for point_normal
+//   - chi2_point (all): 1e-6, relative, for point_chi2 wherever it returns
+//   - rate (median): 2e-6, relative, for discrete_gamma's rates by median
+//   - rate (mean): 3e-7, absolute, times K, for its rates by mean
+//   - beta (all): 2e-7, relative, for BetaInc with a and b from 1e-5 to 1e6
+//   - beta_ratio (all): 5e-10, relative, for BetaRatio with beta from LNGAMMA
+//   - beta_point (all): 1e-7, absolute, for BetaRatioInverse's point
 #ifndef CHISQUARE_CLASSIC_HPP
 #define CHISQUARE_CLASSIC_HPP
 
@@ -23,8 +43,8 @@ public:
 
 // ---- Log-gamma, incomplete gamma and chi-square tail probability ----------
 
-// ln Γ(x) for x > 0, by a six-term Lanczos approximation (relative accuracy
-// about 1e-10; LNGAMMA(1) is about -3.4e-11, not 0). Below 1e-10, where the
+// ln Γ(x) for x > 0, by a six-term Lanczos approximation (accuracy: lngamma
+// above; LNGAMMA(1) is about -3.4e-11, not 0). Below 1e-10, where the
 // approximation loses its digits, it returns -ln x; LNGAMMA(+inf) is +inf.
 // Makes no other check: x <= 0 is the caller's.
 double LNGAMMA(double x);
@@ -63,13 +83,13 @@ double prob_chi2(double value, double df);
 
 // ---- Normal and chi-square percentage points --------------------------------
 
-// The z with P(Z <= z) = prob for a standard normal Z (absolute accuracy
-// about 1.5e-8). Returns -9999.0 when the smaller tail, prob or 1 - prob, is
-// below 1e-20 or prob is NaN. Never raises.
+// The z with P(Z <= z) = prob for a standard normal Z (accuracy:
+// normal_point above). Returns -9999.0 when the smaller tail, prob or
+// 1 - prob, is below 1e-20 or prob is NaN. Never raises.
 double point_normal(double prob);
 
 // The x with P(X <= x) = prob for a chi-square variate X with df degrees of
-// freedom (relative accuracy about 5e-7; 0 where it underflows). Returns
+// freedom (accuracy: chi2_point above; 0 where it underflows). Returns
 // -1.0 when prob lies outside [0.000002, 0.999998], or df is not a finite
 // number above 0. Raises
 // "Error in routine point_chi2: incomplete_gamma" when the lower tail of an
@@ -87,9 +107,9 @@ double point_chi2(double prob, double df);
 // the rate of each category, lowest first, either its median (median nonzero),
 // the medians rescaled to average 1, or the mean within it (median zero);
 // 1/K into freqs, and their running sums into cumfreqs. The rates add up to K.
-// A rate by median is within about 1e-6 of itself; a rate by mean is K times
-// the difference of two tails, each known to about 1e-7, so within some
-// 2e-7·K absolutely (0.03 at K = 500000, for rates near 1).
+// Their accuracy is the promise rate above: a rate by median is relative to
+// itself; a rate by mean is K times the difference of two tails, and so
+// absolute, times K.
 // For small alpha the quantiles shrink like p^(1/alpha) and underflow, the
 // lower ones first; once all but the highest have (alpha below about 2e-4
 // for K = 4), the rates are 0, ..., 0, K.
@@ -112,8 +132,8 @@ void discrete_gamma(double alpha, int K, double* rates, double* freqs, double* c
 double BetaCF(double a, double b, double x);
 
 // The regularized incomplete beta function I_x(a, b) for x in [0, 1] and
-// finite a, b > 0 (relative accuracy about 1e-7 for a and b from 1e-5 to
-// 1e6); exactly 0 at x = 0 and 1 at x = 1. Raises "Error in routine BetaInc:
+// finite a, b > 0 (accuracy: beta above, for a and b from 1e-5 to 1e6);
+// exactly 0 at x = 0 and 1 at x = 1. Raises "Error in routine BetaInc:
 // Invalid arguments" outside that domain (NaN included), "Error in routine
 // BetaInc: result not a probability" when ln Γ loses the front factor (a or
 // b from 1e-10 to about 1e-6, or above about 1e13) so far that the result leaves
@@ -133,7 +153,8 @@ double BetaInc(double x, double a, double b);
 // On faults 1 to 3 x or alpha is returned unchanged.
 
 // I_x(p, q) by a power series summed until a term is at most 1e-12,
-// absolutely and relative to the sum. Never raises. Fault 3 when more than
+// absolutely and relative to the sum (accuracy: beta_ratio above, where beta's
+// own error from LNGAMMA dominates). Never raises. Fault 3 when more than
 // 3e7 terms would be needed, as for x (or 1 - x) below about 1e-6 beyond a
 // mean p/(p + q) closer still to 0 (or 1), where the terms shrink slowly; and
 // when the result leaves [0, 1]: with a beta that is not ln B(p, q), or with
@@ -142,9 +163,9 @@ double BetaRatio(double x, double p, double q, double beta, int& fault);
 
 // The x with BetaInc(x, p, q) = alpha, by damped Newton steps that stop once
 // the correction is at most about 1e-7 in x (finer for small alpha and p), an
-// absolute accuracy: a point far below it, for tiny alpha with small p, comes
-// out only that close to 0 (alpha = 1e-250 with p = q = 0.5 gives 1.7e-155
-// where the point is about 2.5e-500). Fault 3 when
+// absolute accuracy (beta_point above): a point far below it, for tiny alpha
+// with small p, comes out only that close to 0 (alpha = 1e-250 with
+// p = q = 0.5 gives 1.7e-155 where the point is about 2.5e-500). Fault 3 when
 // the Newton correction is not finite (extreme p and q with x near 0 or 1)
 // or the steps do not settle within 10000 passes. Lets BetaInc's errors pass
 // with the fault code at 0: p = q = 1e5 with alpha = 0.5 does not settle.

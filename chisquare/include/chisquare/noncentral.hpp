@@ -13,16 +13,20 @@
 // upper tail of 1 and a lower tail of 0; x = +inf the reverse); prob in
 // [0, 1] for the quantiles. An infinite df or ncp puts all of X beyond every
 // finite x; with x infinite too the result is NaN.
-// Accuracy, measured against mpmath over d.f. from 0.01 to 1e5 and ncp up to
-// 1e6: tails within 1e-14 relative wherever they are at least 1e-300
-// (largest measured 3.5e-15), the log form within 1e-14 of max(1, |result|)
-// (1.6e-15), quantiles within 1e-13 relative (1.5e-14, at d.f. 0.01, where
-// the tail hardly moves with x). Region by region, in docs/accuracy.md.
+// Accuracy against mpmath over d.f. from 0.01 to 1e5 and ncp up to 1e6, as
+// promised in chisquare/accuracy_promises.tsv (measured region by region in
+// docs/accuracy.md):
+//   - tail (all): 1e-14, relative wherever the tail is at least 1e-300, and
+//     as much of 1e-300 absolutely below it
+//   - log (all): 1e-14, of max(1, |result|)
+//   - quantile (all): 1e-13, relative
+//   - power (all): 2e-15, relative, for chi2_power at the same arguments
+//   - sample_size (all): 5e-15, relative, for chi2_sample_size's real n
 // Beyond d.f. of 2^51, or where x·ncp passes about 1e600, the mixture of
 // central distributions cannot be resolved in doubles: there the tails come
 // from Patnaik's two-moment approximation (mean and variance kept, no digits
 // promised), and the log form, wherever its exponent passes 2^50, from the
-// largest term of the mixture, which keeps it within 1e-14 of itself.
+// largest term of the mixture, which keeps the log's promise.
 #ifndef CHISQUARE_NONCENTRAL_HPP
 #define CHISQUARE_NONCENTRAL_HPP
 
@@ -44,16 +48,16 @@ double nc_chi2_lower_quantile(double prob, double df, double ncp) noexcept;
 // The power of the chi-square test at level alpha with df degrees of
 // freedom, effect size w (Cohen's w) and n subjects: P(X > c) for X with
 // noncentrality w²n, c the central critical value chi2_upper_quantile(alpha,
-// df). Domain: w >= 0, n >= 0, finite df > 0, alpha in [0, 1]. Within 1e-13
-// relative of mpmath's power at the same arguments (measured 7.6e-16). No
-// effect (w = 0) or no subjects gives alpha itself.
+// df). Domain: w >= 0, n >= 0, finite df > 0, alpha in [0, 1]; its accuracy
+// is the promise "power" above. No effect (w = 0) or no subjects gives alpha
+// itself.
 double chi2_power(double w, double n, double df, double alpha) noexcept;
 
 // The real n at which chi2_power(w, n, df, alpha) = power: 0 where the test
 // reaches that power without subjects (power <= alpha), +inf where it never
 // does (power = 1, w = 0 or alpha = 0 with power > alpha); for a number of
 // subjects, chi2_subjects_needed. Domain: w >= 0, finite df > 0, alpha and
-// power in [0, 1]. Within 1e-11 relative of mpmath's n (measured 2.3e-15).
+// power in [0, 1]; its accuracy is the promise "sample_size" above.
 double chi2_sample_size(double w, double df, double alpha, double power) noexcept;
 
 // The least whole n with chi2_power(w, n, df, alpha) >= power: the ceiling of

@@ -13,18 +13,21 @@
 // independence_test and goodness_of_fit_test (below) also name the fault.
 // Counts need not be whole numbers, except for Fisher's test.
 //
-// Accuracy, measured against exact fractions and mpmath on tables of counts
-// up to 1e12 (N beyond 2^53), from 2×2 to 100×100, near independence and far
-// from it, sparse, with Yates' correction, and for goodness of fit:
-//   - X² and G are the exact values rounded (largest error 1.8e-16): O − E
-//     comes from the exact difference O·N − R·C, never from two rounded
-//     doubles, and the terms, none of which is negative, are summed in
-//     double-double. Where p underflows, G comes from a quicker pass in
-//     doubles, bounded by some 1e-14 (ln p by as much) and measured at 2e-16;
-//   - p within 1.6e-15 relative wherever it is at least 1e-300, and ln p
-//     within 9e-16 of max(1, |ln p|), also where p underflows;
-//   - Cramér's V and Cohen's w within 1.6e-16 relative;
-//   - Fisher's p within 1.6e-15 relative for totals up to 1e6.
+// Accuracy against exact fractions and mpmath on tables of counts up to 1e12
+// (N beyond 2^53), from 2×2 to 100×100, near independence and far from it,
+// sparse, with Yates' correction, and for goodness of fit, as promised in
+// chisquare/accuracy_promises.tsv (measured in docs/accuracy.md):
+//   - statistic (all): 2.3e-16, relative: X² and G are the exact values
+//     rounded. O − E comes from the exact difference O·N − R·C, never from
+//     two rounded doubles, and the terms, none of which is negative, are
+//     summed in double-double;
+//   - statistic (g_in_doubles): 8e-16, relative, for G where p is below the
+//     least normal double: there it comes from a quicker pass in doubles;
+//   - p (all): 1.6e-15, relative wherever p is at least 1e-300;
+//   - log_p (all): 9e-16, of max(1, |ln p|), also where p underflows;
+//   - effect (all): 2.3e-16, relative, for Cramér's V and Cohen's w;
+//   - step (all): 2.3e-16, relative, for each step (see TestSteps);
+//   - fisher_p (all): 1.6e-15, relative, for Fisher's p for totals up to 1e6.
 // This holds wherever the row, column and grand sums are exact in
 // double-double: for whole numbers up to 2^106, and for other counts unless
 // they span more than some 2^50 in magnitude. Otherwise the sums' rounding,
@@ -90,9 +93,8 @@ double fisher_exact_2x2(double a, double b, double c, double d) noexcept;
 
 // The steps behind a test, one number per cell in the order of the counts.
 // Unlike the tests they allocate what they return, and so can raise
-// std::bad_alloc; invalid input gives NaN throughout. Each step keeps the
-// accuracy of the statistics (E, terms and adjusted residuals the exact
-// values rounded on the reference table): O − E and the variance come from
+// std::bad_alloc; invalid input gives NaN throughout. Each step, E, term
+// and adjusted residual, keeps the promise "step" above: O − E and the variance come from
 // the sums of the other rows, columns or shares, never from N − R, which
 // cancels where they lie below N's last digit. For counts far below the
 // largest of their table (see above) E and the term can underflow to 0; the

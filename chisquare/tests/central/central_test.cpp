@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/central.hpp"
 #include "test_support.hpp"
 
@@ -29,25 +30,15 @@ struct DensityRow {
 #include "central/central_reference.inc"
 #include "central/density_reference.inc"
 
-// The accuracy that central.hpp documents, which the tests hold the
-// routines to: tails relative where the true value is at least 1e-300 (below,
-// where no relative promise holds, relative to 1e-300), log forms relative
-// to max(1, |result|), quantiles and the density relative.
-const double kTailTolerance = 1e-15;
-const double kTailToleranceShapeOneToTen = 2.5e-15;  // a from 1 to 10
-const double kLogTolerance = 2e-15;
-// The header promises quantiles within 1e-14 from d.f. 0.05 up; the rows here
-// reach 6.4e-16, natively and under Wine, so a tenfold loss must fail.
-const double kQuantileTolerance = 5e-15;
-const double kQuantileToleranceSmallDf = 4e-14;  // d.f. below 0.05
-const double kDensityTolerance = 5e-16;
+// The accuracy that central.hpp promises, which the tests hold the routines
+// to: tails relative where the true value is at least 1e-300 (below, where no
+// relative promise holds, relative to 1e-300), log forms relative to max(1,
+// |result|), quantiles and the density relative.
+const double kLogTolerance = kPromiseCentralLog;
+const double kDensityTolerance = kPromiseCentralDensity;
 
 double TailTolerance(double a) {
-    return a >= 1 && a <= 10 ? kTailToleranceShapeOneToTen : kTailTolerance;
-}
-
-double QuantileTolerance(double df) {
-    return df < 0.05 ? kQuantileToleranceSmallDf : kQuantileTolerance;
+    return a >= 1 && a <= 10 ? kPromiseCentralTailShape1To10 : kPromiseCentralTail;
 }
 
 // ---- mpmath's values ---------------------------------------------------------
@@ -79,9 +70,9 @@ TEST(CentralReference, Quantiles) {
     for (const QuantileRow& r : kQuantileRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": prob = " << r.prob << ", df = " << r.df);
         EXPECT_TRUE(RelativelyNear("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df),
-                                   r.lower, QuantileTolerance(r.df)));
+                                   r.lower, kPromiseCentralQuantile));
         EXPECT_TRUE(RelativelyNear("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df),
-                                   r.upper, QuantileTolerance(r.df)));
+                                   r.upper, kPromiseCentralQuantile));
     }
 }
 
@@ -302,8 +293,8 @@ TEST(CentralClosedForms, TailsAreMonotoneProbabilities) {
 // quantile below the least double is 0, with nothing to give back.
 testing::AssertionResult Brackets(const char* what, double (*tail)(double, double) noexcept,
                                   double x, double prob, double df) {
-    const double near = tail(x * (1 - QuantileTolerance(df)), df);
-    const double far = tail(x * (1 + QuantileTolerance(df)), df);
+    const double near = tail(x * (1 - kPromiseCentralQuantile), df);
+    const double far = tail(x * (1 + kPromiseCentralQuantile), df);
     const double tolerance = TailTolerance(df / 2);
     const double low =
         std::fmin(near, far) - tolerance * std::fmax(std::fmin(near, far), kTailFloor);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/classic.hpp"
 #include "pinned.hpp"
 #include "test_support.hpp"
@@ -40,7 +41,7 @@ TEST(BetaRatioInverse, HighPrecisionValuesAndPinnedOutputs) {
         SCOPED_TRACE(testing::Message() << "p " << c.p << ", q " << c.q << ", alpha " << c.alpha);
         int fault = -1;
         const double got = BetaRatioInverse(c.p, c.q, LnBeta(c.p, c.q), c.alpha, fault);
-        EXPECT_NEAR(got, c.x, 1e-7);
+        EXPECT_NEAR(got, c.x, kPromiseClassicBetaPoint);
         EXPECT_TRUE(Pinned(got, c.pinned));
         EXPECT_EQ(fault, 0);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accuracy_promises.hpp"
 #include "beta_cases.hpp"
 #include "chisquare/classic.hpp"
 #include "pinned.hpp"
@@ -19,7 +20,7 @@ TEST(BetaRatio, HighPrecisionValuesAndPinnedOutputs) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", p " << c.a << ", q " << c.b);
         int fault = -1;
         const double got = BetaRatio(c.x, c.a, c.b, LnBeta(c.a, c.b), fault);
-        EXPECT_TRUE(RelativelyNear("BetaRatio", got, c.value, 5e-10));
+        EXPECT_TRUE(RelativelyNear("BetaRatio", got, c.value, kPromiseClassicBetaRatio));
         EXPECT_TRUE(Pinned(got, c.ratio));
         EXPECT_EQ(fault, 0);
     }
@@ -36,13 +37,16 @@ TEST(BetaRatio, ExactBetaGivesClosedForms) {
     EXPECT_EQ(fault, 0);
 }
 
+// Each within its promise of I_x(p, q), so within both of each other.
 TEST(BetaRatio, AgreesWithBetaInc) {
     for (const double p : {0.05, 0.5, 1.0, 2.5, 17.0, 150.0}) {
         for (const double q : {0.2, 1.0, 3.0, 40.0}) {
             for (const double x : {1e-4, 0.1, 0.35, 0.5, 0.8, 0.999}) {
                 int fault = -1;
                 const double got = BetaRatio(x, p, q, LnBeta(p, q), fault);
-                EXPECT_NEAR(got, BetaInc(x, p, q), 1e-6) << "x " << x << ", p " << p << ", q " << q;
+                EXPECT_TRUE(RelativelyNear("BetaRatio", got, BetaInc(x, p, q),
+                                           kPromiseClassicBeta + kPromiseClassicBetaRatio))
+                    << "x " << x << ", p " << p << ", q " << q;
                 EXPECT_EQ(fault, 0) << "x " << x << ", p " << p << ", q " << q;
             }
         }

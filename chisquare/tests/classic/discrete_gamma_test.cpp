@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/central.hpp"
 #include "chisquare/classic.hpp"
 #include "pinned.hpp"
@@ -37,11 +38,11 @@ const char* ModeName(int median) {
 }
 
 // The quantiles and the tails are accurate to some 1e-7. A rate by mean is
-// K times the difference of two tails, so within 3e-7·K absolutely; the
-// medians are rescaled by the same sum, so each rate is within 2e-6 of
-// itself (1.1e-6 reached at alpha 0.01 with 100 categories).
+// K times the difference of two tails, so its promise is absolute, times K;
+// the medians are rescaled by the same sum, so each rate's is relative.
 testing::AssertionResult RateNear(double got, double want, int K, int median) {
-    const double tolerance = median ? 2e-6 * want : 3e-7 * K;
+    const double tolerance =
+        median ? kPromiseClassicRateMedian * want : kPromiseClassicRateMean * K;
     if (std::fabs(got - want) <= tolerance) return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "got " << testing::PrintToString(got) << ", want " << testing::PrintToString(want);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "accuracy_promises.hpp"
 #include "beta_cases.hpp"
 #include "chisquare/classic.hpp"
 #include "pinned.hpp"
@@ -23,7 +24,7 @@ TEST(BetaInc, HighPrecisionValuesAndPinnedOutputs) {
     for (const BetaCase& c : kBetaCases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", a " << c.a << ", b " << c.b);
         const double got = BetaInc(c.x, c.a, c.b);
-        EXPECT_TRUE(RelativelyNear("BetaInc", got, c.value, 2e-8));
+        EXPECT_TRUE(RelativelyNear("BetaInc", got, c.value, kPromiseClassicBeta));
         EXPECT_TRUE(Pinned(got, c.beta_inc));
     }
 }
@@ -36,10 +37,11 @@ TEST(BetaInc, ParameterOneGivesClosedForms) {
     for (const double other : {0.05, 0.5, 1.0, 3.0, 20.0, 300.0}) {
         for (const double x : {1e-6, 0.05, 0.3, 0.5, 0.77, 0.99}) {
             SCOPED_TRACE(testing::Message() << "x " << x << ", the other parameter " << other);
-            EXPECT_TRUE(RelativelyNear("BetaInc", BetaInc(x, other, 1), std::pow(x, other), 2e-9))
+            EXPECT_TRUE(RelativelyNear("BetaInc", BetaInc(x, other, 1), std::pow(x, other),
+                                       kPromiseClassicBeta))
                 << "I_x(a, 1)";
             EXPECT_TRUE(RelativelyNear("BetaInc", BetaInc(x, 1, other),
-                                       -std::expm1(other * std::log1p(-x)), 2e-9))
+                                       -std::expm1(other * std::log1p(-x)), kPromiseClassicBeta))
                 << "I_x(1, b)";
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/classic.hpp"
 #include "test_support.hpp"
 
@@ -26,10 +27,10 @@ TEST(LogGamma, IntegersCarryTheApproximationError) {
 
 // Near 0 the first step x - 1 loses digits, so the comparison starts at 1e-3.
 TEST(LogGamma, AgreesWithLgammaToTenDigits) {
-    EXPECT_NEAR(LNGAMMA(0.5), 0.5723649429247000870717, 1e-10);
+    EXPECT_TRUE(LogNear("LNGAMMA", LNGAMMA(0.5), 0.5723649429247000870717, kPromiseClassicLngamma));
     for (const double x : {1e-3, 0.1, 0.9, 1.5, 3.0, 7.25, 10.0, 55.5, 171.0, 1e4, 1e8}) {
-        const double want = std::lgamma(x);
-        EXPECT_NEAR(LNGAMMA(x), want, 2e-10 * std::fmax(1.0, std::fabs(want))) << "x = " << x;
+        EXPECT_TRUE(LogNear("LNGAMMA", LNGAMMA(x), std::lgamma(x), kPromiseClassicLngamma))
+            << "x = " << x;
     }
 }
 
@@ -39,7 +40,8 @@ TEST(LogGamma, TinyAndInfiniteArgumentsGiveTheLimit) {
     for (const double x : {9.9e-11, 1e-12, 1.5e-16, 1e-16, 0x1p-54, 1e-20, 1e-300, 4.9e-324}) {
         // Some C libraries' lgamma overflows for subnormal arguments.
         if (x >= 1e-300) {
-            EXPECT_NEAR(LNGAMMA(x), std::lgamma(x), 1e-10) << "x = " << x;
+            EXPECT_TRUE(LogNear("LNGAMMA", LNGAMMA(x), std::lgamma(x), kPromiseClassicLngammaTinyX))
+                << "x = " << x;
         }
         EXPECT_EQ(LNGAMMA(x), -std::log(x)) << "x = " << x;
     }
@@ -71,18 +73,19 @@ const GammaCase kGammaCases[] = {
     {0.5, 700, 1.0, 2.1010145162642175e-306},
 };
 
-// The evaluators stop at a relative tolerance of 3e-7 on their last term.
-testing::AssertionResult WithinTolerance(double got, double want) {
-    if (std::fabs(got - want) <= 1e-6 * want) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << got << ", want " << want;
+// The evaluators stop at a relative tolerance of 3e-7 on their last term:
+// the tails are relatively accurate from a = 0.5 up, absolutely below.
+testing::AssertionResult WithinPromise(const char* what, double got, double want, double a) {
+    return a >= 0.5 ? RelativelyNear(what, got, want, kPromiseClassicTail)
+                    : Within(what, got, want, 1.0, kPromiseClassicTailSmallShape);
 }
 
 TEST(IncompleteGamma, AgreesWithHighPrecisionValues) {
     for (const GammaCase& c : kGammaCases) {
         SCOPED_TRACE(testing::Message() << "a = " << c.a << ", x = " << c.x);
-        EXPECT_TRUE(WithinTolerance(GAMMP(c.a, c.x), c.p));
-        EXPECT_TRUE(WithinTolerance(GAMMQ(c.a, c.x), c.q));
-        EXPECT_TRUE(WithinTolerance(prob_chi2(2 * c.x, 2 * c.a), c.q));
+        EXPECT_TRUE(WithinPromise("GAMMP", GAMMP(c.a, c.x), c.p, c.a));
+        EXPECT_TRUE(WithinPromise("GAMMQ", GAMMQ(c.a, c.x), c.q, c.a));
+        EXPECT_TRUE(WithinPromise("prob_chi2", prob_chi2(2 * c.x, 2 * c.a), c.q, c.a));
     }
 }
 
@@ -195,13 +198,14 @@ TEST(IncompleteGamma, InfiniteArgumentGivesTheLimit) {
 }
 
 TEST(IncompleteGamma, TinyShapeGivesPNearOne) {
-    // Q(a, x) is about a·E1(x) for a near 0, so P is 1 up to the series'
-    // tolerance; below 2^-1024, where 1/a overflows, P is exactly 1.
+    // Q(a, x) is about a·E1(x) for a near 0 (below 1e-11 here), so P is 1
+    // within the absolute promise for small shapes; below 2^-1024, where 1/a
+    // overflows, P is exactly 1.
     for (const double a : {1e-12, 1.5e-16, 0x1p-54, 1e-20, 1e-300, 1e-310, 4.9e-324}) {
         for (const double x : {1e-3, 0.5, 0.99}) {
             SCOPED_TRACE(testing::Message() << "a = " << a << ", x = " << x);
-            EXPECT_NEAR(GAMMP(a, x), 1.0, 1e-7);
-            EXPECT_NEAR(GAMMQ(a, x), 0.0, 1e-7);
+            EXPECT_NEAR(GAMMP(a, x), 1.0, kPromiseClassicTailSmallShape);
+            EXPECT_NEAR(GAMMQ(a, x), 0.0, kPromiseClassicTailSmallShape);
         }
         EXPECT_LE(GAMMQ(a, 5.0), a * 1.2e-3) << a;  // continued fraction: a·E1(5)
     }

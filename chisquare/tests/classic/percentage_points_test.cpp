@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/chisquare.hpp"
 #include "pinned.hpp"
 #include "test_support.hpp"
@@ -13,8 +14,8 @@ namespace {
 
 // ---- point_normal ------------------------------------------------------------
 
-// The rational approximation is good to about 1.5e-8 absolutely. Both
-// signs; the pinned outputs are what it gave.
+// The rational approximation keeps its absolute promise. Both signs; the pinned outputs are what it
+// gave.
 TEST(PointNormal, HighPrecisionValuesAndPinnedOutputs) {
     const struct {
         double prob, z, pinned;
@@ -33,7 +34,7 @@ TEST(PointNormal, HighPrecisionValuesAndPinnedOutputs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "prob " << c.prob);
         const double got = point_normal(c.prob);
-        EXPECT_NEAR(got, c.z, 2e-8);
+        EXPECT_NEAR(got, c.z, kPromiseClassicNormalPoint);
         EXPECT_TRUE(Pinned(got, c.pinned));
     }
 }
@@ -87,7 +88,7 @@ TEST(PointChi2, HighPrecisionValuesAndPinnedOutputs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "prob " << c.prob << ", df " << c.df);
         const double got = point_chi2(c.prob, c.df);
-        EXPECT_TRUE(RelativelyNear("point_chi2", got, c.x, 5e-7));
+        EXPECT_TRUE(RelativelyNear("point_chi2", got, c.x, kPromiseClassicChi2Point));
         EXPECT_TRUE(Pinned(got, c.pinned));
     }
 }

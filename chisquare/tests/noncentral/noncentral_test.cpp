@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/central.hpp"
 #include "chisquare/noncentral.hpp"
 #include "test_support.hpp"
@@ -30,17 +31,14 @@ struct SampleSizeRow {
 };
 #include "noncentral/noncentral_reference.inc"
 
-// Tails to 1e-14 relative where the true value is at least 1e-300 (below,
-// 1e-14 of 1e-300 absolute), the log tail to 1e-14 relative to max(1,
-// |result|), quantiles to 1e-13 relative: the goals, some three to seven
-// times what the family reaches on this table (3.5e-15, 1.6e-15, 1.5e-14).
-// Power and sample sizes, whose goals (1e-13, 1e-11) are far looser, just
-// above what they reach (7.6e-16 and 2.3e-15).
-const double kTailTolerance = 1e-14;
-const double kLogTolerance = 1e-14;
-const double kQuantileTolerance = 1e-13;
-const double kPowerTolerance = 2e-15;
-const double kSampleSizeTolerance = 1e-14;
+// The accuracy that noncentral.hpp promises: tails relative where the true
+// value is at least 1e-300 (below, relative to 1e-300), the log tail relative
+// to max(1, |result|), quantiles, power and sample sizes relative.
+const double kTailTolerance = kPromiseNoncentralTail;
+const double kLogTolerance = kPromiseNoncentralLog;
+const double kQuantileTolerance = kPromiseNoncentralQuantile;
+const double kPowerTolerance = kPromiseNoncentralPower;
+const double kSampleSizeTolerance = kPromiseNoncentralSampleSize;
 // The reference writes 0 for a quantile below e^-740.
 const double kBelowTheDoubles = 4.2e-322;
 
@@ -227,11 +225,12 @@ TEST(PowerAnalysisContract, DomainAndLimits) {
 
 // As d.f. falls to 0 the tails tend to a limit: a first step of the walk once
 // clamped at 1e300 gave 0.116 instead of 0.128 for d.f. below 1e-200, and a
-// stop test overflowed.
+// stop test overflowed. Both tails are within the promise of one limit.
 TEST(NoncentralRegression, TinyDegreesOfFreedomReachTheirLimit) {
     const double limit = nc_chi2_upper(0.32, 1e-100, 0.32);
     for (const double df : {1e-300, 1e-250, 1e-200}) {
-        EXPECT_TRUE(RelativelyNear("nc_chi2_upper", nc_chi2_upper(0.32, df, 0.32), limit, 1e-15))
+        EXPECT_TRUE(RelativelyNear("nc_chi2_upper", nc_chi2_upper(0.32, df, 0.32), limit,
+                                   2 * kTailTolerance))
             << "df = " << df;
     }
 }
@@ -250,7 +249,8 @@ TEST(NoncentralRegression, SubnormalValuesAndQuantiles) {
     for (const double x : {0x1p-1074, 0x1p-1073, 3 * 0x1p-1074, 1e-310}) {
         // There the lower tail is the central one times e^(-ncp/2).
         const double scaled = chi2_lower(x, df) * std::exp(-0.5 * ncp);
-        EXPECT_TRUE(RelativelyNear("nc_chi2_lower", nc_chi2_lower(x, df, ncp), scaled, 1e-14))
+        EXPECT_TRUE(
+            RelativelyNear("nc_chi2_lower", nc_chi2_lower(x, df, ncp), scaled, kTailTolerance))
             << "x = " << x;
     }
     EXPECT_EQ(nc_chi2_lower_quantile(1e-10, 0.01, 1), 0.0);

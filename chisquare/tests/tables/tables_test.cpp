@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/tables.hpp"
 #include "test_support.hpp"
 
@@ -95,24 +96,23 @@ const std::vector<Case>& Cases() {
 
 // ---- Tolerances -------------------------------------------------------------------
 
-// Just above what the code reaches on the table (largest errors measured:
-// statistics 1.8e-16, i.e. the exact value rounded, which the table's 17
-// digits give back to within a unit in the last place; p 1.6e-15 and ln p
-// 8.9e-16, the tail's own error; V and w 1.6e-16; steps 2.2e-16; Fisher's p
-// 1.6e-15).
-const double kStatisticTolerance = 4.5e-16;
-const double kTailTolerance = 5e-15;
-const double kLogTolerance = 4e-15;
-const double kEffectTolerance = 4.5e-16;
-const double kStepTolerance = 1e-15;
-const double kFisherTolerance = 4e-15;
+// The accuracy that tables.hpp promises: the statistics, effect sizes, steps
+// and Fisher's p relative, p relative where it is at least 1e-300 (below,
+// relative to 1e-300), ln p relative to max(1, |ln p|). G, where p is below
+// the least normal double, comes from a sum in doubles with a promise of its
+// own.
+enum class Statistic { kPearson, kG };
 
-void ExpectTestResult(const TestResult& got, const std::vector<double>& want) {
+void ExpectTestResult(const TestResult& got, const std::vector<double>& want,
+                      Statistic statistic = Statistic::kPearson) {
     ASSERT_EQ(want.size(), 4u);
-    EXPECT_TRUE(RelativelyNear("statistic", got.statistic, want[0], kStatisticTolerance));
+    const double tolerance = statistic == Statistic::kG && want[2] < DBL_MIN
+                                 ? kPromiseTablesStatisticGInDoubles
+                                 : kPromiseTablesStatistic;
+    EXPECT_TRUE(RelativelyNear("statistic", got.statistic, want[0], tolerance));
     EXPECT_TRUE(RelativelyNear("df", got.df, want[1], 0.0));
-    EXPECT_TRUE(TailNear("p", got.p_value, want[2], kTailTolerance));
-    EXPECT_TRUE(LogNear("ln p", got.log_p_value, want[3], kLogTolerance));
+    EXPECT_TRUE(TailNear("p", got.p_value, want[2], kPromiseTablesP));
+    EXPECT_TRUE(LogNear("ln p", got.log_p_value, want[3], kPromiseTablesLogP));
 }
 
 void ExpectSteps(const TestSteps& got, const Case& c, bool yates) {
@@ -124,11 +124,11 @@ void ExpectSteps(const TestSteps& got, const Case& c, bool yates) {
     ASSERT_EQ(got.expected.size(), expected->size());
     for (std::size_t i = 0; i < expected->size(); ++i) {
         SCOPED_TRACE(testing::Message() << "cell " << i);
-        EXPECT_TRUE(RelativelyNear("E", got.expected[i], (*expected)[i], kStepTolerance));
-        EXPECT_TRUE(
-            RelativelyNear("contribution", got.contributions[i], contributions[i], kStepTolerance));
+        EXPECT_TRUE(RelativelyNear("E", got.expected[i], (*expected)[i], kPromiseTablesStep));
+        EXPECT_TRUE(RelativelyNear("contribution", got.contributions[i], contributions[i],
+                                   kPromiseTablesStep));
         EXPECT_TRUE(RelativelyNear("adjusted residual", got.adjusted_residuals[i], residuals[i],
-                                   kStepTolerance));
+                                   kPromiseTablesStep));
     }
 }
 
@@ -159,10 +159,11 @@ TEST(TablesReference, Independence) {
         }
         {
             SCOPED_TRACE("g_independence");
-            ExpectTestResult(g_independence(c.counts, c.rows, c.cols), *c.find("g_independence"));
+            ExpectTestResult(g_independence(c.counts, c.rows, c.cols), *c.find("g_independence"),
+                             Statistic::kG);
         }
         EXPECT_TRUE(RelativelyNear("cramers_v", cramers_v(c.counts, c.rows, c.cols),
-                                   c.find("cramers_v")->at(0), kEffectTolerance));
+                                   c.find("cramers_v")->at(0), kPromiseTablesEffect));
     }
     EXPECT_GT(checked, 20);
 }
@@ -179,10 +180,11 @@ TEST(TablesReference, GoodnessOfFit) {
         }
         {
             SCOPED_TRACE("g_goodness_of_fit");
-            ExpectTestResult(g_goodness_of_fit(c.counts, c.shares), *c.find("g_goodness_of_fit"));
+            ExpectTestResult(g_goodness_of_fit(c.counts, c.shares), *c.find("g_goodness_of_fit"),
+                             Statistic::kG);
         }
         EXPECT_TRUE(RelativelyNear("cohens_w", cohens_w(c.counts, c.shares),
-                                   c.find("cohens_w")->at(0), kEffectTolerance));
+                                   c.find("cohens_w")->at(0), kPromiseTablesEffect));
         ExpectSteps(goodness_of_fit_steps(c.counts, c.shares), c, false);
         ++checked;
     }
@@ -197,7 +199,7 @@ TEST(TablesReference, FisherExact) {
         SCOPED_TRACE(Describe(c));
         const std::vector<double>& n = c.counts;
         EXPECT_TRUE(RelativelyNear("fisher_exact_2x2", fisher_exact_2x2(n[0], n[1], n[2], n[3]),
-                                   want->at(0), kFisherTolerance));
+                                   want->at(0), kPromiseTablesFisherP));
         ++checked;
     }
     EXPECT_GT(checked, 20);
@@ -213,7 +215,8 @@ TEST(TablesLimits, CountsBeyondTheScaleLimitsKeepTheirStatistic) {
     for (const int s : {-1060, -1000, -900, -201, 201, 900}) {
         const double unit = std::ldexp(1.0, s);
         const TestResult r = pearson_independence({unit, 2 * unit, 3 * unit, unit}, 2, 2);
-        EXPECT_TRUE(RelativelyNear("statistic", r.statistic, std::ldexp(175.0 / 144.0, s), 2.3e-16))
+        EXPECT_TRUE(RelativelyNear("statistic", r.statistic, std::ldexp(175.0 / 144.0, s),
+                                   kPromiseTablesStatistic))
             << "scale 2^" << s;
     }
 }
@@ -239,7 +242,8 @@ TEST(TablesLimits, ACountFarBelowTheOthersKeepsItsBlock) {
     for (const auto& c : cases) {
         const double large = std::ldexp(1.0, c.largest), small = std::ldexp(1.0, c.least);
         const TestResult r = pearson_independence({large, 0, 0, small}, 2, 2);
-        EXPECT_TRUE(RelativelyNear("statistic", r.statistic, large + small, 2.3e-16))
+        EXPECT_TRUE(
+            RelativelyNear("statistic", r.statistic, large + small, kPromiseTablesStatistic))
             << "counts 2^" << c.largest << " and 2^" << c.least;
     }
 }
@@ -349,7 +353,7 @@ TEST(TablesLimits, AdjustedResidualsOfCountsFarApart) {
         ASSERT_EQ(steps.adjusted_residuals.size(), c.residuals.size());
         for (std::size_t i = 0; i < c.residuals.size(); ++i) {
             EXPECT_TRUE(RelativelyNear("adjusted residual", steps.adjusted_residuals[i],
-                                       c.residuals[i], kStepTolerance))
+                                       c.residuals[i], kPromiseTablesStep))
                 << "cell " << i;
         }
     }
