@@ -11,5 +11,7 @@
 #include "chisquare/noncentral.hpp"
 // Tests from a table of counts.
 #include "chisquare/tables.hpp"
+// Exact tests from counts: Fisher's r×c test, the multinomial, Monte Carlo.
+#include "chisquare/exact.hpp"
 
 #endif  // CHISQUARE_CHISQUARE_HPP
