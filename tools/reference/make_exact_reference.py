@@ -33,6 +33,7 @@ algorithms (xoshiro256** seeded by splitmix64, Patefield's cell-by-cell
 hypergeometric draws by inversion from the mode) in Python's IEEE doubles,
 operation for operation, so the module must give the same p to the bit.
 """
+from bisect import bisect_left, bisect_right
 from fractions import Fraction
 from functools import lru_cache
 from math import factorial, prod
@@ -111,16 +112,39 @@ def fisher_sums(rows, cols, counts):
         return False
 
     root = tuple(sorted(row_sums))
-    paths = {} if classify(0, root, 1, 1) else {(root, 1): 1}
+    # paths[k][key] = {f_path: count}: the paths into node key of stage k.
+    paths = {} if classify(0, root, 1, 1) else {root: {1: 1}}
     for k in range(stages - 1):
         following = {}
-        for (key, f_path), count in paths.items():
+        for key, by_product in paths.items():
+            # Sorted by f_path; a path's class for a child falls as f_path
+            # grows, so each class is a run, summed from running sums of
+            # count / f_path.
+            products = sorted(by_product)
+            running = [Fraction(0)]
+            for f in products:
+                running.append(running[-1] + Fraction(by_product[f], f))
             for x in compositions(columns[k], key):
                 child = tuple(sorted(r - v for r, v in zip(key, x)))
-                f_child = f_path * prod(factorial(v) for v in x)
-                if not classify(k + 1, child, f_child, count):
-                    following[(child, f_child)] = following.get((child, f_child), 0) + count
-        paths = following
+                fx = prod(factorial(v) for v in x)
+                lo, hi = bounds(k + 1, child)
+                w = weight(k + 1, child) / fx
+                # every completion less probable: f_path * fx * lo * LOW > f_obs
+                less_from = bisect_right(products, f_obs / (fx * lo * LOW))
+                # every completion more probable: f_path * fx * hi * HIGH < f_obs
+                kept_from = bisect_left(products, f_obs / (fx * hi * HIGH))
+                # every completion tied: f_obs / (fx lo HIGH) <= f_path <= f_obs / (fx hi LOW)
+                tied_from = bisect_left(products, f_obs / (fx * lo * HIGH))
+                tied_to = max(tied_from, bisect_right(products, f_obs / (fx * hi * LOW)))
+                tied_from, tied_to = max(tied_from, kept_from), min(tied_to, less_from)
+                tied_to = max(tied_to, tied_from)
+                less += (running[-1] - running[less_from]) * w
+                tied += (running[tied_to] - running[tied_from]) * w
+                nodes = following.setdefault(child, {})
+                for i in list(range(kept_from, tied_from)) + list(range(tied_to, less_from)):
+                    f_child = products[i] * fx
+                    nodes[f_child] = nodes.get(f_child, 0) + by_product[products[i]]
+        paths = {key: v for key, v in following.items() if v}
     assert not paths
     return less * constant, tied * constant
 
@@ -229,35 +253,31 @@ def hypergeometric(r, m, t, g):
         return float(x) * float(u + x) / (float(m - x + 1) * float(r - x + 1))
 
     mode = min(max(int(float(r + 1) * float(m + 1) / float(t + 2)), low), high)
-    total, w, x = 1.0, 1.0, mode
-    while x > low and w >= 2.0**-64:
-        w *= down(x)
-        total += w
-        x -= 1
-    w, x = 1.0, mode
-    while x < high and w >= 2.0**-64:
-        w *= up(x)
-        total += w
-        x += 1
-    target = g.uniform() * total - 1.0
-    if target < 0.0:
-        return mode
+    # The search order: the mode, then one step down and one up in turn, each
+    # side ending at its bound or below 2^-64 of the mode's weight; running sums.
+    values, sums = [mode], [1.0]
+    total = 1.0
     d = u_ = mode
     wd = wu = 1.0
-    while d > low or u_ < high:
-        if d > low:
+    down_open, up_open = d > low, u_ < high
+    while down_open or up_open:
+        if down_open:
             wd *= down(d)
             d -= 1
-            target -= wd
-            if target < 0.0:
-                return d
-        if u_ < high:
+            total += wd
+            values.append(d)
+            sums.append(total)
+            down_open = d > low and wd >= 2.0**-64
+        if up_open:
             wu *= up(u_)
             u_ += 1
-            target -= wu
-            if target < 0.0:
-                return u_
-    return mode
+            total += wu
+            values.append(u_)
+            sums.append(total)
+            up_open = u_ < high and wu >= 2.0**-64
+    target = g.uniform() * sums[-1]
+    i = sum(1 for w in sums[:-1] if target >= w)
+    return values[i]
 
 
 def pearson_monte_carlo(rows, cols, counts, samples, seed):
@@ -334,7 +354,7 @@ FISHER = [
     ("3x3 symmetric margins, columns permuted", 3, 3, [1, 1, 2, 1, 2, 1, 2, 1, 1], "sym"),
     ("3x4 ties", 3, 4, [3, 0, 2, 1, 0, 3, 1, 2, 2, 1, 3, 0], "t34"),
     ("4x3 the same transposed", 4, 3, [3, 0, 2, 0, 3, 1, 2, 1, 3, 1, 2, 0], "t34"),
-    ("4x3 the same, rows and columns permuted", 4, 3, [1, 2, 0, 3, 0, 2, 1, 3, 2, 0, 3, 1], "t34"),
+    ("4x3 the same, rows and columns permuted", 4, 3, [0, 1, 2, 1, 0, 3, 2, 3, 0, 3, 2, 1], "t34"),
     ("3x3 p near 1", 3, 3, [5, 5, 5, 5, 5, 5, 5, 5, 6], None),
     ("2x5 near independence", 2, 5, [4, 5, 6, 5, 4, 5, 4, 5, 6, 5], None),
     ("3x3 strong association", 3, 3, [20, 2, 1, 3, 18, 2, 1, 2, 22], None),
@@ -358,7 +378,7 @@ MULTINOMIAL = [
     ("five categories, N = 30", [10, 3, 8, 2, 7], [2, 1, 2, 1, 2], None),
     ("three categories, N = 100", [45, 35, 20], [0.5, 0.3, 0.2], None),
     ("p below 1e-300", [1100, 0], [1, 1], None),
-    ("p below 1e-300, three categories", [0, 0, 700], [0.45, 0.45, 0.1], None),
+    ("p below 1e-300, three categories", [0, 0, 340], [0.375, 0.5, 0.125], None),
 ]
 
 INVALID_FISHER = [

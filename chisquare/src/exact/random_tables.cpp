@@ -18,12 +18,12 @@ std::uint64_t rotate_left(std::uint64_t x, int k) noexcept {
     return (x << k) | (x >> (64 - k));
 }
 
-// Weights below this fraction of the mode's end the sum of a tail.
+// Weights below this fraction of the mode's end a side of the search.
 const double kNegligible = 0x1p-64;
-// Totals are kept for draws, marked and population below 2^21 each, up to
-// this many of them.
+// Laws are kept for draws, marked and population below 2^21 each, in a store
+// of up to this many values.
 const std::int64_t kKeyLimit = std::int64_t{1} << 21;
-const std::size_t kMaxKept = std::size_t{1} << 20;
+const std::size_t kStoreLimit = std::size_t{1} << 22;
 
 }  // namespace
 
@@ -56,63 +56,139 @@ double ratio_down(std::int64_t x, std::int64_t r, std::int64_t m, std::int64_t u
 }
 }  // namespace
 
-double Hypergeometric::total_weight(std::int64_t r, std::int64_t m, std::int64_t t,
-                                    std::int64_t low, std::int64_t high, std::int64_t mode) {
-    const bool keep = r < kKeyLimit && m < kKeyLimit && t < kKeyLimit;
-    const std::uint64_t key = (static_cast<std::uint64_t>(r) << 42) |
-                              (static_cast<std::uint64_t>(m) << 21) | static_cast<std::uint64_t>(t);
-    if (keep) {
-        const auto it = totals_.find(key);
-        if (it != totals_.end()) return it->second;
-    }
-    const std::int64_t u = t - m - r;
-    double total = 1.0, w = 1.0;
-    for (std::int64_t x = mode; x > low && w >= kNegligible; --x) {
-        w *= ratio_down(x, r, m, u);
-        total += w;
-    }
-    w = 1.0;
-    for (std::int64_t x = mode; x < high && w >= kNegligible; ++x) {
-        w *= ratio_up(x, r, m, u);
-        total += w;
-    }
-    if (keep && totals_.size() < kMaxKept) totals_.emplace(key, total);
-    return total;
-}
-
-std::int64_t Hypergeometric::draw(std::int64_t r, std::int64_t m, std::int64_t t, Generator& g) {
+// Appends the law's values and running sums to the store.
+void Hypergeometric::build(std::int64_t r, std::int64_t m, std::int64_t t) {
     const std::int64_t u = t - m - r;
     const std::int64_t low = std::max<std::int64_t>(0, -u), high = std::min(r, m);
-    if (low == high) return low;
-    // The mode: the largest x with w(x)/w(x − 1) ≥ 1, ⌊(r + 1)(m + 1)/(T + 2)⌋.
+    // The mode, ⌊(r + 1)(m + 1)/(T + 2)⌋.
     const double estimate =
         static_cast<double>(r + 1) * static_cast<double>(m + 1) / static_cast<double>(t + 2);
     const std::int64_t mode = std::clamp(static_cast<std::int64_t>(estimate), low, high);
-    double target = g.uniform() * total_weight(r, m, t, low, high, mode) - 1.0;
-    if (target < 0.0) return mode;
-    // Outward from the mode, one step down and one up in turn.
+    double sum = 1.0;
+    values_.push_back(mode);
+    sums_.push_back(sum);
     std::int64_t down = mode, up = mode;
     double w_down = 1.0, w_up = 1.0;
-    while (down > low || up < high) {
-        if (down > low) {
+    bool down_open = down > low, up_open = up < high;
+    while (down_open || up_open) {
+        if (down_open) {
             w_down *= ratio_down(down, r, m, u);
             --down;
-            target -= w_down;
-            if (target < 0.0) return down;
+            sum += w_down;
+            values_.push_back(down);
+            sums_.push_back(sum);
+            down_open = down > low && w_down >= kNegligible;
         }
-        if (up < high) {
+        if (up_open) {
             w_up *= ratio_up(up, r, m, u);
             ++up;
-            target -= w_up;
-            if (target < 0.0) return up;
+            sum += w_up;
+            values_.push_back(up);
+            sums_.push_back(sum);
+            up_open = up < high && w_up >= kNegligible;
         }
     }
-    return mode;  // rounding left a sliver past the last weight
+}
+
+const Hypergeometric::Law& Hypergeometric::law(std::int64_t r, std::int64_t m, std::int64_t t) {
+    const bool keep =
+        r < kKeyLimit && m < kKeyLimit && t < kKeyLimit && values_.size() < kStoreLimit;
+    if (!keep) {
+        values_.resize(std::min(values_.size(), kStoreLimit));
+        sums_.resize(values_.size());
+        const std::size_t first = values_.size();
+        build(r, m, t);
+        scratch_ = {first, values_.size() - first};
+        return scratch_;
+    }
+    if (keys_.empty()) {
+        keys_.assign(1024, 0);
+        laws_.resize(1024);
+    }
+    // The key is never 0: t ≥ 2 wherever a draw is random.
+    const std::uint64_t key = (static_cast<std::uint64_t>(r) << 42) |
+                              (static_cast<std::uint64_t>(m) << 21) | static_cast<std::uint64_t>(t);
+    std::uint64_t h = key * 0x9E3779B97F4A7C15u;
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t s = (h ^ (h >> 32)) & mask;
+    for (; keys_[s] != 0; s = (s + 1) & mask)
+        if (keys_[s] == key) return laws_[s];
+    const std::size_t first = values_.size();
+    build(r, m, t);
+    keys_[s] = key;
+    laws_[s] = {first, values_.size() - first};
+    if (++kept_ * 2 > keys_.size()) {
+        std::vector<std::uint64_t> keys(keys_.size() * 2, 0);
+        std::vector<Law> laws(keys.size());
+        const std::size_t wider = keys.size() - 1;
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i] == 0) continue;
+            const std::uint64_t g = keys_[i] * 0x9E3779B97F4A7C15u;
+            std::size_t j = (g ^ (g >> 32)) & wider;
+            while (keys[j] != 0) j = (j + 1) & wider;
+            keys[j] = keys_[i];
+            laws[j] = laws_[i];
+            if (keys_[i] == key) s = j;
+        }
+        keys_.swap(keys);
+        laws_.swap(laws);
+    }
+    return laws_[s];
+}
+
+std::int64_t Hypergeometric::draw(std::int64_t r, std::int64_t m, std::int64_t t, Generator& g) {
+    const std::int64_t low = std::max<std::int64_t>(0, r + m - t), high = std::min(r, m);
+    if (low == high) return low;
+    const Law* lp;
+    if (!direct_.empty() && r <= max_r_ && m <= max_m_ && t <= max_t_) {
+        const std::size_t index =
+            (static_cast<std::size_t>(t) * (max_m_ + 1) + m) * (max_r_ + 1) + r;
+        if (direct_[index].count == 0) {
+            const std::size_t first = values_.size();
+            build(r, m, t);
+            direct_[index] = {first, values_.size() - first};
+        }
+        lp = &direct_[index];
+    } else {
+        lp = &law(r, m, t);
+    }
+    const Law& l = *lp;
+    const double* sums = sums_.data() + l.first;
+    const double target = g.uniform() * sums[l.count - 1];
+    // The first i with target < Wᵢ is the number of sums at most target:
+    // counted without branches, which a search would mispredict.
+    // Eight at a time: the sums rise, so a block not wholly at most target
+    // holds the answer.
+    const std::size_t last = l.count - 1;
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < last;) {
+        const std::size_t end = std::min(j + 8, last);
+        const std::size_t block = end - j;
+        std::size_t at_most = 0;
+        for (; j < end; ++j) at_most += target >= sums[j];
+        i += at_most;
+        if (at_most < block) break;
+    }
+    return values_[l.first + i];
+}
+
+void Hypergeometric::bound(std::int64_t max_r, std::int64_t max_m, std::int64_t max_t) {
+    const double size = (max_r + 1.0) * (max_m + 1.0) * (max_t + 1.0);
+    if (size > 1 << 22) return;
+    max_r_ = max_r;
+    max_m_ = max_m;
+    max_t_ = max_t;
+    direct_.assign(static_cast<std::size_t>(size), Law{0, 0});
 }
 
 RandomTables::RandomTables(const std::vector<std::int64_t>& row_sums,
                            const std::vector<std::int64_t>& col_sums, std::uint64_t seed)
-    : row_sums_(row_sums), col_sums_(col_sums), generator_(seed) {}
+    : row_sums_(row_sums), col_sums_(col_sums), generator_(seed) {
+    std::int64_t max_r = 0, max_m = 0, total = 0;
+    for (std::int64_t r : row_sums) max_r = std::max(max_r, r), total += r;
+    for (std::int64_t c : col_sums) max_m = std::max(max_m, c);
+    hypergeometric_.bound(max_r, max_m, total);
+}
 
 void RandomTables::next(std::vector<std::int64_t>& cells) {
     const std::size_t rows = row_sums_.size(), cols = col_sums_.size();

@@ -8,7 +8,6 @@
 #define CHISQUARE_RANDOM_TABLES_HPP
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace ChiSquare {
@@ -27,18 +26,34 @@ private:
 
 // Draws of a hypergeometric count: `draws` items taken without replacement
 // from `population`, of which `marked` are marked; the result is how many
-// marked items were taken. By inversion from the mode, with the weights
-// relative to the mode's formed by their ratios and their sum kept per
-// (draws, marked, population) once found.
+// marked items were taken. By inversion, in the order of Patefield's search:
+// the mode first, then outward one step down and one step up in turn, each
+// side ending at its bound or where its weight falls below 2^-64 of the
+// mode's. The weights come from the mode's by their ratios, and their
+// running sums W₀ = 1, W₁, ... in that order are kept per (draws, marked,
+// population); for a uniform u the draw is the first with u·W_last < Wᵢ.
 class Hypergeometric {
 public:
     std::int64_t draw(std::int64_t draws, std::int64_t marked, std::int64_t population,
                       Generator& g);
+    // Keeps laws in a plain array where the three bounds allow it.
+    void bound(std::int64_t max_draws, std::int64_t max_marked, std::int64_t max_population);
 
 private:
-    double total_weight(std::int64_t draws, std::int64_t marked, std::int64_t population,
-                        std::int64_t low, std::int64_t high, std::int64_t mode);
-    std::unordered_map<std::uint64_t, double> totals_;
+    struct Law {
+        std::size_t first, count;  // in values_ and sums_
+    };
+    const Law& law(std::int64_t draws, std::int64_t marked, std::int64_t population);
+    void build(std::int64_t draws, std::int64_t marked, std::int64_t population);
+
+    std::vector<std::int64_t> values_;
+    std::vector<double> sums_;
+    std::vector<std::uint64_t> keys_;  // open addressing; 0 where empty
+    std::vector<Law> laws_;
+    Law scratch_;  // a law built for one draw, when the store is full
+    std::size_t kept_ = 0;
+    std::vector<Law> direct_;
+    std::int64_t max_r_ = 0, max_m_ = 0, max_t_ = 0;
 };
 
 // Fills `cells` (rows × cols, row by row) with a random table of the given

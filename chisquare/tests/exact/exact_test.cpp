@@ -142,8 +142,9 @@ TEST(ExactReference, EveryCaseWithinThePromise) {
         EXPECT_EQ(status, ExactStatus::exact);
         EXPECT_TRUE(PNear("p", r.p_value, c.p, r.log_p_value, c.log_p));
         // mid-p is at least half of p, so its floor is p's.
-        if (c.p >= kTailFloor)
+        if (c.p >= kTailFloor) {
             EXPECT_TRUE(RelativelyNear("mid-p", r.mid_p_value, c.mid_p, kExactTolerance));
+        }
         EXPECT_TRUE(LogNear("ln p", r.log_p_value, c.log_p, kExactTolerance));
         EXPECT_EQ(r.samples, 0.0);
         EXPECT_EQ(r.standard_error, 0.0);
@@ -178,7 +179,9 @@ TEST(ExactReference, TwoByTwoTablesAgreeWithFisherExact2x2) {
         ExactStatus status;
         const double p = fisher_exact(c.counts, 2, 2, ExactOptions{}, status).p_value;
         const double p2 = fisher_exact_2x2(c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
-        if (c.p >= kTailFloor) EXPECT_TRUE(RelativelyNear("p", p, p2, kExactTolerance));
+        if (c.p >= kTailFloor) {
+            EXPECT_TRUE(RelativelyNear("p", p, p2, kExactTolerance));
+        }
         ++tables;
     }
     EXPECT_GE(tables, 5);
