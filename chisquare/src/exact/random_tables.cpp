@@ -23,7 +23,14 @@ const double kNegligible = 0x1p-64;
 // Laws are kept for draws, marked and population below 2^21 each, in a store
 // of up to this many values.
 const std::int64_t kKeyLimit = std::int64_t{1} << 21;
-const std::size_t kStoreLimit = std::size_t{1} << 22;
+const std::size_t kStoreLimit = std::size_t{1} << 21;
+// The plain array of laws holds up to this many.
+const double kDirectLimit = 1 << 20;
+
+std::size_t hashed(std::uint64_t key) {
+    const std::uint64_t h = key * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
 }  // namespace
 
@@ -91,74 +98,66 @@ void Hypergeometric::build(std::int64_t r, std::int64_t m, std::int64_t t) {
 }
 
 const Hypergeometric::Law& Hypergeometric::law(std::int64_t r, std::int64_t m, std::int64_t t) {
-    const bool keep =
-        r < kKeyLimit && m < kKeyLimit && t < kKeyLimit && values_.size() < kStoreLimit;
-    if (!keep) {
-        values_.resize(std::min(values_.size(), kStoreLimit));
-        sums_.resize(values_.size());
-        const std::size_t first = values_.size();
-        build(r, m, t);
-        scratch_ = {first, values_.size() - first};
+    // Where the law is kept: a plain array where the bounds allowed one, else
+    // a hash table for draws, marked and population below 2^21.
+    Law* slot = nullptr;
+    std::uint64_t key = 0;
+    std::size_t s = 0;
+    if (!direct_.empty() && r <= max_r_ && m <= max_m_ && t <= max_t_) {
+        slot = &direct_[(static_cast<std::size_t>(t) * (max_m_ + 1) + m) * (max_r_ + 1) + r];
+    } else if (r < kKeyLimit && m < kKeyLimit && t < kKeyLimit) {
+        if (keys_.empty()) {
+            keys_.assign(1024, 0);
+            laws_.resize(1024);
+        }
+        // The key is never 0: t ≥ 2 wherever a draw is random.
+        key = (static_cast<std::uint64_t>(r) << 42) | (static_cast<std::uint64_t>(m) << 21) |
+              static_cast<std::uint64_t>(t);
+        const std::size_t mask = keys_.size() - 1;
+        for (s = hashed(key) & mask; keys_[s] != 0 && keys_[s] != key; s = (s + 1) & mask) {
+        }
+        slot = &laws_[s];
+    }
+    if (slot != nullptr && slot->count != 0) return *slot;
+    // A law not kept lives after the kept ones until the next is built.
+    values_.resize(stored_);
+    sums_.resize(stored_);
+    build(r, m, t);
+    const Law built = {stored_, values_.size() - stored_};
+    if (slot == nullptr || values_.size() > kStoreLimit) {
+        scratch_ = built;
         return scratch_;
     }
-    if (keys_.empty()) {
-        keys_.assign(1024, 0);
-        laws_.resize(1024);
-    }
-    // The key is never 0: t ≥ 2 wherever a draw is random.
-    const std::uint64_t key = (static_cast<std::uint64_t>(r) << 42) |
-                              (static_cast<std::uint64_t>(m) << 21) | static_cast<std::uint64_t>(t);
-    std::uint64_t h = key * 0x9E3779B97F4A7C15u;
-    const std::size_t mask = keys_.size() - 1;
-    std::size_t s = (h ^ (h >> 32)) & mask;
-    for (; keys_[s] != 0; s = (s + 1) & mask)
-        if (keys_[s] == key) return laws_[s];
-    const std::size_t first = values_.size();
-    build(r, m, t);
+    stored_ = values_.size();
+    *slot = built;
+    if (key == 0) return *slot;
     keys_[s] = key;
-    laws_[s] = {first, values_.size() - first};
-    if (++kept_ * 2 > keys_.size()) {
-        std::vector<std::uint64_t> keys(keys_.size() * 2, 0);
-        std::vector<Law> laws(keys.size());
-        const std::size_t wider = keys.size() - 1;
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] == 0) continue;
-            const std::uint64_t g = keys_[i] * 0x9E3779B97F4A7C15u;
-            std::size_t j = (g ^ (g >> 32)) & wider;
-            while (keys[j] != 0) j = (j + 1) & wider;
-            keys[j] = keys_[i];
-            laws[j] = laws_[i];
-            if (keys_[i] == key) s = j;
-        }
-        keys_.swap(keys);
-        laws_.swap(laws);
+    if (++kept_ * 2 <= keys_.size()) return laws_[s];
+    std::vector<std::uint64_t> keys(keys_.size() * 2, 0);
+    std::vector<Law> laws(keys.size());
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == 0) continue;
+        std::size_t j = hashed(keys_[i]) & mask;
+        while (keys[j] != 0) j = (j + 1) & mask;
+        keys[j] = keys_[i];
+        laws[j] = laws_[i];
+        if (keys_[i] == key) s = j;
     }
+    keys_.swap(keys);
+    laws_.swap(laws);
     return laws_[s];
 }
 
 std::int64_t Hypergeometric::draw(std::int64_t r, std::int64_t m, std::int64_t t, Generator& g) {
     const std::int64_t low = std::max<std::int64_t>(0, r + m - t), high = std::min(r, m);
     if (low == high) return low;
-    const Law* lp;
-    if (!direct_.empty() && r <= max_r_ && m <= max_m_ && t <= max_t_) {
-        const std::size_t index =
-            (static_cast<std::size_t>(t) * (max_m_ + 1) + m) * (max_r_ + 1) + r;
-        if (direct_[index].count == 0) {
-            const std::size_t first = values_.size();
-            build(r, m, t);
-            direct_[index] = {first, values_.size() - first};
-        }
-        lp = &direct_[index];
-    } else {
-        lp = &law(r, m, t);
-    }
-    const Law& l = *lp;
+    const Law& l = law(r, m, t);
     const double* sums = sums_.data() + l.first;
     const double target = g.uniform() * sums[l.count - 1];
-    // The first i with target < Wᵢ is the number of sums at most target:
-    // counted without branches, which a search would mispredict.
-    // Eight at a time: the sums rise, so a block not wholly at most target
-    // holds the answer.
+    // The first i with target < Wᵢ is the number of sums at most target,
+    // counted eight at a time without branches (a search would mispredict
+    // them): the sums rise, so a block not wholly at most target ends it.
     const std::size_t last = l.count - 1;
     std::size_t i = 0;
     for (std::size_t j = 0; j < last;) {
@@ -174,7 +173,7 @@ std::int64_t Hypergeometric::draw(std::int64_t r, std::int64_t m, std::int64_t t
 
 void Hypergeometric::bound(std::int64_t max_r, std::int64_t max_m, std::int64_t max_t) {
     const double size = (max_r + 1.0) * (max_m + 1.0) * (max_t + 1.0);
-    if (size > 1 << 22) return;
+    if (size > kDirectLimit) return;
     max_r_ = max_r;
     max_m_ = max_m;
     max_t_ = max_t;

@@ -50,8 +50,9 @@ private:
     std::vector<double> sums_;
     std::vector<std::uint64_t> keys_;  // open addressing; 0 where empty
     std::vector<Law> laws_;
-    Law scratch_;  // a law built for one draw, when the store is full
-    std::size_t kept_ = 0;
+    Law scratch_;             // a law built for one draw, when the store is full
+    std::size_t kept_ = 0;    // laws in the hash table
+    std::size_t stored_ = 0;  // values and sums of the kept laws
     std::vector<Law> direct_;
     std::int64_t max_r_ = 0, max_m_ = 0, max_t_ = 0;
 };
