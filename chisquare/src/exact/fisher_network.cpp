@@ -40,6 +40,10 @@ const double kLargestTotal = 2147483647.0;
 
 struct OverCap {};
 
+// Up to this many rows the corners of the two last columns' polytope are
+// visited one by one; beyond, the spreads are.
+const int kVertexRows = 8;
+
 // A path reaching a node: its value so far and how many tables it stands for.
 struct Path {
     std::int32_t node;
@@ -58,63 +62,68 @@ bool path_order(const Path& a, const Path& b) {
 // last bit; the sort before the stage merges those.
 class PathSet {
 public:
-    explicit PathSet(double gap) : gap_(gap) { slots_.assign(1024, 0); }
+    explicit PathSet(double gap) : gap_(gap) { slots_.assign(1024, Slot{0.0, 0, -1}); }
 
     void add(std::int32_t node, DoubleDouble value, double weight) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value.hi, sizeof bits);
-        std::uint64_t h =
-            (bits ^ (static_cast<std::uint64_t>(node) * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
-        h ^= h >> 29;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-            const std::int32_t slot = slots_[s];
-            if (slot == 0) {
-                slots_[s] = static_cast<std::int32_t>(paths_.size()) + 1;
+        for (std::size_t s = hash(node, value.hi) & mask;; s = (s + 1) & mask) {
+            Slot& slot = slots_[s];
+            if (slot.index < 0) {
+                slot = {value.hi, node, static_cast<std::int32_t>(paths_.size())};
                 paths_.push_back({node, weight, value});
                 if (2 * paths_.size() > slots_.size()) grow();
                 return;
             }
-            Path& p = paths_[slot - 1];
-            if (p.node == node && p.value.hi == value.hi &&
-                std::fabs(p.value.lo - value.lo) <= gap_) {
-                p.weight += weight;
-                return;
+            if (slot.node == node && slot.hi == value.hi) {
+                Path& p = paths_[slot.index];
+                if (std::fabs(p.value.lo - value.lo) <= gap_) {
+                    p.weight += weight;
+                    return;
+                }
             }
         }
     }
 
     std::size_t bytes() const {
-        return paths_.capacity() * sizeof(Path) + slots_.capacity() * sizeof(std::int32_t);
+        return paths_.capacity() * sizeof(Path) + slots_.capacity() * sizeof(Slot);
     }
     bool full() const { return paths_.size() == paths_.capacity(); }
-    std::size_t size() const { return paths_.size(); }
     std::vector<Path> take() {
-        std::vector<std::int32_t>().swap(slots_);
+        std::vector<Slot>().swap(slots_);
         return std::move(paths_);
     }
 
 private:
+    // The slot keeps what a probe compares, so that a probe reads one place.
+    struct Slot {
+        double hi;
+        std::int32_t node;
+        std::int32_t index;  // into paths_, or −1 where empty
+    };
+
+    static std::size_t hash(std::int32_t node, double hi) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &hi, sizeof bits);
+        std::uint64_t h =
+            (bits ^ (static_cast<std::uint64_t>(node) * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
     void grow() {
-        std::vector<std::int32_t> slots(slots_.size() * 2, 0);
+        std::vector<Slot> slots(slots_.size() * 2, Slot{0.0, 0, -1});
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = 0; i < paths_.size(); ++i) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &paths_[i].value.hi, sizeof bits);
-            std::uint64_t h =
-                (bits ^ (static_cast<std::uint64_t>(paths_[i].node) * 0x9E3779B97F4A7C15u)) *
-                0xBF58476D1CE4E5B9u;
-            h ^= h >> 29;
-            std::size_t s = h & mask;
-            while (slots[s] != 0) s = (s + 1) & mask;
-            slots[s] = static_cast<std::int32_t>(i) + 1;
+        for (const Slot& slot : slots_) {
+            if (slot.index < 0) continue;
+            std::size_t s = hash(slot.node, slot.hi) & mask;
+            while (slots[s].index >= 0) s = (s + 1) & mask;
+            slots[s] = slot;
         }
         slots_.swap(slots);
     }
 
     double gap_;
     std::vector<Path> paths_;
-    std::vector<std::int32_t> slots_;  // index + 1, or 0 where empty
+    std::vector<Slot> slots_;
 };
 
 class Network {
@@ -131,7 +140,8 @@ public:
         root_.assign(row_sums.begin(), row_sums.end());
         std::sort(root_.begin(), root_.end());
         columns_.assign(col_sums.begin(), col_sums.end());
-        std::sort(columns_.begin(), columns_.end(), std::greater<std::int32_t>());
+        // Smallest columns first: fewer paths reach the later stages (measured).
+        std::sort(columns_.begin(), columns_.end());
         // Before column k: the total still to place and Σ ln Cⱼ! of the rest.
         remaining_.assign(stages_ + 1, 0);
         log_columns_.assign(stages_ + 1, DoubleDouble{0.0, 0.0});
@@ -230,8 +240,13 @@ private:
             const int r = same_group && x[i] == x[i - 1] ? run + 1 : 1;
             const double a = arrangements * index / r;
             const DoubleDouble t = term[i] - log_factorial_[left];
-            for (int j = 0; j < width_; ++j) child[j] = key[j] - x[j];
-            std::sort(child, child + width_);
+            // Insertion sort: the key is short.
+            for (int j = 0; j < width_; ++j) {
+                const std::int32_t v = key[j] - x[j];
+                int at = j;
+                for (; at > 0 && child[at - 1] > v; --at) child[at] = child[at - 1];
+                child[at] = v;
+            }
             visit(child, t, a);
             return;
         }
@@ -258,6 +273,11 @@ private:
             own.known = true;
             return;
         }
+        if (k == stages_ - 2 && width_ <= kVertexRows) {
+            two_column_bounds(key.data(), columns_[k], own.longest, own.shortest);
+            own.known = true;
+            return;
+        }
         bool first = true;
         DoubleDouble longest = {0.0, 0.0}, shortest = {0.0, 0.0};
         spread(k, key.data(), [&](const std::int32_t* child, DoubleDouble t, double) {
@@ -271,6 +291,48 @@ private:
         b.longest = longest;
         b.shortest = shortest;
         b.known = true;
+    }
+
+    // With two columns left, c in the first and the rest in the second, a
+    // completion's value Σ fᵢ(xᵢ), fᵢ(x) = −ln x! − ln(rᵢ − x)!, is a sum of
+    // concave terms under Σ xᵢ = c, 0 ≤ xᵢ ≤ rᵢ. Its largest value comes
+    // from placing one count at a time where it gains most; its smallest lies
+    // at a corner of that polytope: every xᵢ but one at 0 or rᵢ.
+    void two_column_bounds(const std::int32_t* key, std::int32_t c, DoubleDouble& longest,
+                           DoubleDouble& shortest) const {
+        const auto f = [&](int i, std::int32_t x) {
+            return -(log_factorial_[x] + log_factorial_[key[i] - x]);
+        };
+        std::int32_t x[kVertexRows] = {};
+        for (std::int32_t unit = 0; unit < c; ++unit) {
+            int best = -1;
+            DoubleDouble best_gain = {0.0, 0.0};
+            for (int i = 0; i < width_; ++i) {
+                if (x[i] == key[i]) continue;
+                const DoubleDouble gain =
+                    (log_factorial_[x[i]] - log_factorial_[x[i] + 1]) +
+                    (log_factorial_[key[i] - x[i]] - log_factorial_[key[i] - x[i] - 1]);
+                if (best < 0 || detail::less(best_gain, gain)) best = i, best_gain = gain;
+            }
+            ++x[best];
+        }
+        longest = {0.0, 0.0};
+        for (int i = 0; i < width_; ++i) longest = longest + f(i, x[i]);
+        bool first = true;
+        for (int free = 0; free < width_; ++free) {
+            for (std::uint32_t full = 0; full < (1u << width_); ++full) {
+                if (full & (1u << free)) continue;
+                std::int64_t rest = c;
+                for (int i = 0; i < width_; ++i)
+                    if (full & (1u << i)) rest -= key[i];
+                if (rest < 0 || rest > key[free]) continue;
+                DoubleDouble v = f(free, static_cast<std::int32_t>(rest));
+                for (int i = 0; i < width_; ++i)
+                    if (i != free) v = v + f(i, (full & (1u << i)) ? key[i] : 0);
+                if (first || detail::less(v, shortest)) shortest = v;
+                first = false;
+            }
+        }
     }
 
     // The bounds of a node of stage k, found on first sight. The last stage's

@@ -27,7 +27,11 @@ std::int32_t NodeTable::find_or_insert(const std::int32_t* key) {
             if (2 * bounds_.size() > slots_.size()) grow();
             return id;
         }
-        if (std::equal(key, key + width_, this->key(slot - 1))) return slot - 1;
+        // A loop, not std::equal: for a few margins a call to memcmp costs more.
+        const std::int32_t* there = this->key(slot - 1);
+        int i = 0;
+        while (i < width_ && key[i] == there[i]) ++i;
+        if (i == width_) return slot - 1;
     }
 }
 
