@@ -43,15 +43,20 @@
 // overloads with an ExactStatus say why, so that a caller can switch to
 // Monte Carlo.
 //
-// Accuracy, against exact rational arithmetic on the tests' table (sparse
-// tables with expected counts below 1, ties, p near 1 and p below 1e-300,
-// 2×2 tables, tables up to 6×6 and N = 200):
-//   - p and mid-p within 2e-15 relative where p ≥ 1e-300 (promised: 1e-14);
-//   - below, ln p within 1e-14 · max(1, |ln p|);
+// Accuracy, against exact rational arithmetic on the tests' table (2×2 to
+// 5×5 and 6×4 tables with N up to 1354, sparse ones with expected counts
+// below 1, ties, p near 1 and p below 1e-300; goodness of fit in 2 to 5
+// categories):
+//   - promised: p and mid-p within 1e-14 relative where p ≥ 1e-300, and
+//     ln p within 1e-14 · max(1, |ln p|) everywhere;
+//   - measured: p 1.8e-16, mid-p 2.2e-16, ln p 1.5e-16 at the most;
 //   - the classes are exact unless an outcome's probability lies within
-//     some 1e-20 relative of P_obs (1 ± 1e-7), which rational tables meet
-//     only by construction.
-// Monte Carlo estimates fall within 4 standard errors of the exact p.
+//     some 1e-20 relative of P_obs (1 ± 1e-7);
+//   - Monte Carlo estimates fall within 4 standard errors of the exact p.
+// Time: R's default workspace refuses 4×4 and 5×5 tables of N = 74 to 85;
+// they take 0.04 to 0.4 s here. The multinomial test of N = 100 in 6
+// categories takes under 10 ms; Monte Carlo with B = 1e5, 12 to 40 ms for
+// tables up to 5×5.
 #ifndef CHISQUARE_EXACT_HPP
 #define CHISQUARE_EXACT_HPP
 
