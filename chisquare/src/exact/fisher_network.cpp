@@ -405,10 +405,11 @@ private:
                    first;
         };
         // Σ over paths [from, to) of weight · P/P_obs summed over completions.
-        const auto run_sum = [&](std::size_t from, std::size_t to, DoubleDouble t,
-                                 const NodeBounds& b) -> double {
+        // Σ over paths [from, to) of weight · e^(value + rest − value_obs), rest
+        // being the child's term plus the log count of its completions.
+        const auto run_sum = [&](std::size_t from, std::size_t to, DoubleDouble rest) -> double {
             if (from >= to) return 0.0;
-            const DoubleDouble shift = top + t + b.log_count - observed_;
+            const DoubleDouble shift = top + rest - observed_;
             if (shift.hi < 700.0 && scaled_[to - 1] > 1e-250) {
                 const DoubleDouble part = running_[to] - running_[from];
                 return detail::exp_dd(shift) * part.hi;
@@ -416,20 +417,40 @@ private:
             double s = 0.0;  // far apart: term by term
             for (std::size_t i = from; i < to; ++i)
                 s += paths[begin + i].weight *
-                     detail::exp_dd(paths[begin + i].value + t + b.log_count - observed_);
+                     detail::exp_dd(paths[begin + i].value + rest - observed_);
             return s;
         };
+        if (k + 1 == stages_ - 1) {
+            // Into the last column: each child is one table, of value
+            // t − Σ ln(rᵢ − xᵢ)!, and its paths fall into two runs.
+            spread(k, key.data(), [&](const std::int32_t* child, DoubleDouble t, double a) {
+                DoubleDouble f = t;
+                for (int i = 0; i < width_; ++i) f = f - log_factorial_[child[i]];
+                if (n == 1) {
+                    const DoubleDouble v = paths[begin].value + f;
+                    if (detail::less(v, bounds_.low)) {
+                        sums.add_less(a * paths[begin].weight * detail::exp_dd(v - observed_));
+                    } else if (!detail::less(bounds_.high, v)) {
+                        sums.add_tied(a * paths[begin].weight * detail::exp_dd(v - observed_));
+                    }
+                    return;
+                }
+                const std::size_t less_to = below(bounds_.low - f);
+                const std::size_t tied_to = std::max(less_to, at_most(bounds_.high - f));
+                sums.add_less(a * run_sum(0, less_to, f));
+                sums.add_tied(a * run_sum(less_to, tied_to, f));
+            });
+            return;
+        }
         spread(k, key.data(), [&](const std::int32_t* child, DoubleDouble t, double a) {
-            const bool last_stage = k + 1 == stages_ - 1;
-            const std::int32_t id = last_stage ? -1 : child_id(k + 1, child);
-            const NodeBounds b =
-                last_stage ? child_bounds(k + 1, child) : tables_[k + 1].bounds(id);
+            const std::int32_t id = child_id(k + 1, child);
+            const NodeBounds b = tables_[k + 1].bounds(id);
             const std::size_t all_less = below(bounds_.low - b.longest - t);
             const std::size_t tied_from = below(bounds_.low - b.shortest - t);
             const std::size_t tied_to = std::max(tied_from, at_most(bounds_.high - b.longest - t));
             const std::size_t kept = at_most(bounds_.high - b.shortest - t);
-            sums.add_less(a * run_sum(0, all_less, t, b));
-            sums.add_tied(a * run_sum(tied_from, tied_to, t, b));
+            sums.add_less(a * run_sum(0, all_less, t + b.log_count));
+            sums.add_tied(a * run_sum(tied_from, tied_to, t + b.log_count));
             for (std::size_t i = all_less; i < kept; ++i) {
                 if (i == tied_from) i = tied_to;
                 if (i >= kept) break;
