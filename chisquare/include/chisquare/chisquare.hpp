@@ -13,5 +13,7 @@
 #include "chisquare/tables.hpp"
 // What a report needs: effect sizes with intervals, cell p, the 2×2 measures.
 #include "chisquare/report.hpp"
+// Exact tests from counts: Fisher's r×c test, the multinomial, Monte Carlo.
+#include "chisquare/exact.hpp"
 
 #endif  // CHISQUARE_CHISQUARE_HPP
