@@ -32,26 +32,39 @@ def main():
         if (t, "default") not in theirs:
             continue
         default = theirs[(t, "default")]["note"]
-        default = "p = %.6g" % float(default) if default[:1].isdigit() else \
-            "fails: " + default.split(".")[0].split("(")[0].strip()
+        default = (
+            "p = %.6g" % float(default)
+            if default[:1].isdigit()
+            else "fails: " + default.split(".")[0].split("(")[0].strip()
+        )
         r = theirs.get((t, "exact"))
         o = ours[(t, "exact")]
         r_time = "%s (%s)" % (ms(r["seconds"]), r["note"]) if r else "does not finish"
         ratio = "%.2f" % (float(o["seconds"]) / float(r["seconds"])) if r else ""
         print("| %s | %s | %s | %s | %s |" % (t, default, r_time, ms(o["seconds"]), ratio))
     print()
-    print("| table, B = 1e5 | R fisher.test(simulate) | ours, Fisher | ours / R "
-          "| R chisq.test(simulate) | ours, Pearson | ours / R |")
+    print(
+        "| table, B = 1e5 | R fisher.test(simulate) | ours, Fisher | ours / R "
+        "| R chisq.test(simulate) | ours, Pearson | ours / R |"
+    )
     print("|---|---|---|---|---|---|---|")
     for t in tables:
         if (t, "fisher_monte_carlo") not in theirs:
             continue
         rf, rp = theirs[(t, "fisher_monte_carlo")], theirs[(t, "pearson_monte_carlo")]
         of, op = ours[(t, "fisher_monte_carlo")], ours[(t, "pearson_monte_carlo")]
-        print("| %s | %s | %s | %.2f | %s | %s | %.2f |" % (
-            t, ms(rf["seconds"]), ms(of["seconds"]),
-            float(of["seconds"]) / float(rf["seconds"]), ms(rp["seconds"]), ms(op["seconds"]),
-            float(op["seconds"]) / float(rp["seconds"])))
+        print(
+            "| %s | %s | %s | %.2f | %s | %s | %.2f |"
+            % (
+                t,
+                ms(rf["seconds"]),
+                ms(of["seconds"]),
+                float(of["seconds"]) / float(rf["seconds"]),
+                ms(rp["seconds"]),
+                ms(op["seconds"]),
+                float(op["seconds"]) / float(rp["seconds"]),
+            )
+        )
     print()
     print("| exact multinomial test | ours | p |")
     print("|---|---|---|")

@@ -42,7 +42,7 @@ import sys
 import mpmath
 
 mpmath.mp.dps = 60
-LOW = Fraction(10**7 - 1, 10**7)   # 1 - 1e-7
+LOW = Fraction(10**7 - 1, 10**7)  # 1 - 1e-7
 HIGH = Fraction(10**7 + 1, 10**7)  # 1 + 1e-7
 
 
@@ -60,12 +60,13 @@ def compositions(total, caps):
 
 def fisher_sums(rows, cols, counts):
     """(less, tied) as exact sums of table probabilities."""
-    cells = [counts[i * cols:(i + 1) * cols] for i in range(rows)]
+    cells = [counts[i * cols : (i + 1) * cols] for i in range(rows)]
     row_sums = [sum(r) for r in cells]
     col_sums = [sum(cells[i][j] for i in range(rows)) for j in range(cols)]
     n = sum(row_sums)
-    constant = Fraction(prod(factorial(r) for r in row_sums) *
-                        prod(factorial(c) for c in col_sums), factorial(n))
+    constant = Fraction(
+        prod(factorial(r) for r in row_sums) * prod(factorial(c) for c in col_sums), factorial(n)
+    )
     f_obs = prod(factorial(x) for x in counts)  # P_obs = constant / f_obs
     columns = sorted(col_sums, reverse=True)
     stages = len(columns)
@@ -88,9 +89,10 @@ def fisher_sums(rows, cols, counts):
 
     def weight(k, key):
         """Sum over the completions of 1/prod n! = M!/(prod r! prod C!)."""
-        return Fraction(factorial(remaining[k]),
-                        prod(factorial(r) for r in key) *
-                        prod(factorial(c) for c in columns[k:]))
+        return Fraction(
+            factorial(remaining[k]),
+            prod(factorial(r) for r in key) * prod(factorial(c) for c in columns[k:]),
+        )
 
     less = Fraction(0)
     tied = Fraction(0)
@@ -157,7 +159,8 @@ def multinomial_sums(observed, shares):
 
     def probability(x):
         return Fraction(factorial(n), prod(factorial(v) for v in x)) * prod(
-            pi ** v for pi, v in zip(p, x))
+            pi**v for pi, v in zip(p, x)
+        )
 
     p_obs = probability(observed)
     less = Fraction(0)
@@ -173,18 +176,23 @@ def multinomial_sums(observed, shares):
 
 def pearson_exact(rows, cols, counts):
     """P(X² >= X²_obs (1 - 64 eps)) over every table with the margins."""
-    cells = [counts[i * cols:(i + 1) * cols] for i in range(rows)]
+    cells = [counts[i * cols : (i + 1) * cols] for i in range(rows)]
     row_sums = [sum(r) for r in cells]
     col_sums = [sum(cells[i][j] for i in range(rows)) for j in range(cols)]
     n = sum(row_sums)
 
     def statistic(table):
-        return sum(Fraction((table[i][j] * n - row_sums[i] * col_sums[j]) ** 2,
-                            n * row_sums[i] * col_sums[j])
-                   for i in range(rows) for j in range(cols))
+        return sum(
+            Fraction(
+                (table[i][j] * n - row_sums[i] * col_sums[j]) ** 2, n * row_sums[i] * col_sums[j]
+            )
+            for i in range(rows)
+            for j in range(cols)
+        )
 
-    constant = Fraction(prod(factorial(r) for r in row_sums) *
-                        prod(factorial(c) for c in col_sums), factorial(n))
+    constant = Fraction(
+        prod(factorial(r) for r in row_sums) * prod(factorial(c) for c in col_sums), factorial(n)
+    )
     threshold = statistic(cells) * (1 - Fraction(64, 2**52))
     total = Fraction(0)
 
@@ -281,11 +289,12 @@ def hypergeometric(r, m, t, g):
 
 
 def pearson_monte_carlo(rows, cols, counts, samples, seed):
-    row_sums = [sum(counts[i * cols:(i + 1) * cols]) for i in range(rows)]
+    row_sums = [sum(counts[i * cols : (i + 1) * cols]) for i in range(rows)]
     col_sums = [sum(counts[i * cols + j] for i in range(rows)) for j in range(cols)]
     n = float(sum(row_sums))
-    expected = [float(row_sums[i]) * float(col_sums[j]) / n
-                for i in range(rows) for j in range(cols)]
+    expected = [
+        float(row_sums[i]) * float(col_sums[j]) / n for i in range(rows) for j in range(cols)
+    ]
     inverse = [1.0 / e for e in expected]
 
     def statistic(cells):
@@ -321,8 +330,11 @@ def pearson_monte_carlo(rows, cols, counts, samples, seed):
 
 
 def fraction_text(x):
-    return mpmath.nstr(mpmath.mpf(x.numerator) / x.denominator, 17, min_fixed=-1, max_fixed=-1) \
-        if x != 0 else "0"
+    return (
+        mpmath.nstr(mpmath.mpf(x.numerator) / x.denominator, 17, min_fixed=-1, max_fixed=-1)
+        if x != 0
+        else "0"
+    )
 
 
 def log_text(x):
@@ -332,9 +344,11 @@ def log_text(x):
 def expect_line(less, tied):
     p = less + tied
     mid = less + tied / 2
-    return "expect\t%s\t%s\t%s" % (fraction_text(min(p, Fraction(1))),
-                                   fraction_text(min(mid, Fraction(1))),
-                                   log_text(min(p, Fraction(1))))
+    return "expect\t%s\t%s\t%s" % (
+        fraction_text(min(p, Fraction(1))),
+        fraction_text(min(mid, Fraction(1))),
+        log_text(min(p, Fraction(1))),
+    )
 
 
 FISHER = [
@@ -359,12 +373,22 @@ FISHER = [
     ("2x5 near independence", 2, 5, [4, 5, 6, 5, 4, 5, 4, 5, 6, 5], None),
     ("3x3 strong association", 3, 3, [20, 2, 1, 3, 18, 2, 1, 2, 22], None),
     ("2x4 p below 1e-300", 2, 4, [300, 290, 0, 1, 0, 2, 310, 300], None),
-    ("4x3 moderate N", 4, 3,
-     [8, 3, 2, 4, 9, 5, 1, 6, 10, 7, 4, 3], None),
-    ("4x4 refused by R's default workspace", 4, 4, [8, 3, 2, 4, 4, 9, 5, 1, 6, 2, 10, 3, 1, 4, 3, 9], None),
+    ("4x3 moderate N", 4, 3, [8, 3, 2, 4, 9, 5, 1, 6, 10, 7, 4, 3], None),
+    (
+        "4x4 refused by R's default workspace",
+        4,
+        4,
+        [8, 3, 2, 4, 4, 9, 5, 1, 6, 2, 10, 3, 1, 4, 3, 9],
+        None,
+    ),
     ("5x4 moderate N", 5, 4, [5, 2, 1, 3, 3, 6, 2, 1, 1, 2, 7, 2, 2, 1, 3, 6, 4, 3, 2, 1], None),
-    ("5x5 sparse", 5, 5, [3, 0, 1, 0, 2, 0, 2, 1, 1, 0, 1, 0, 3, 0, 1, 0, 1, 0, 2, 1, 2, 1, 0, 1, 2],
-     None),
+    (
+        "5x5 sparse",
+        5,
+        5,
+        [3, 0, 1, 0, 2, 0, 2, 1, 1, 0, 1, 0, 3, 0, 1, 0, 1, 0, 2, 1, 2, 1, 0, 1, 2],
+        None,
+    ),
 ]
 
 MULTINOMIAL = [
@@ -410,9 +434,11 @@ INVALID_MULTINOMIAL = [
 def main():
     out = sys.stdout if len(sys.argv) < 2 else open(sys.argv[1], "w")
     w = out.write
-    w("# Generated by tools/reference/make_exact_reference.py from exact fractions;\n"
-      "# do not edit. Read by chisquare/tests/exact/exact_test.cpp; the format is\n"
-      "# described in the generator.\n")
+    w(
+        "# Generated by tools/reference/make_exact_reference.py from exact fractions;\n"
+        "# do not edit. Read by chisquare/tests/exact/exact_test.cpp; the format is\n"
+        "# described in the generator.\n"
+    )
     for desc, rows, cols, counts, label in FISHER:
         print(desc, file=sys.stderr, flush=True)
         less, tied = fisher_sums(rows, cols, counts)
@@ -424,14 +450,18 @@ def main():
         if sum(counts) <= 40 and rows * cols <= 12:
             w("pearson\t%s\n" % fraction_text(pearson_exact(rows, cols, counts)))
             seed = 20261213 + len(counts)
-            w("monte_carlo\t%d\t%d\t%r\n" % (seed, 2000,
-                                             pearson_monte_carlo(rows, cols, counts, 2000, seed)))
+            w(
+                "monte_carlo\t%d\t%d\t%r\n"
+                % (seed, 2000, pearson_monte_carlo(rows, cols, counts, 2000, seed))
+            )
     for desc, observed, shares, label in MULTINOMIAL:
         print(desc, file=sys.stderr, flush=True)
         less, tied = multinomial_sums(observed, shares)
         w("\ncase\t%s\n" % desc)
-        w("multinomial\t%s\t%s\n" % (" ".join(map(str, observed)),
-                                     " ".join(repr(float(s)) for s in shares)))
+        w(
+            "multinomial\t%s\t%s\n"
+            % (" ".join(map(str, observed)), " ".join(repr(float(s)) for s in shares))
+        )
         w(expect_line(less, tied) + "\n")
     for desc, rows, cols, counts in INVALID_FISHER:
         w("\ncase\tinvalid: %s\n" % desc)
