@@ -46,13 +46,14 @@
 // Accuracy, against exact rational arithmetic on the tests' table (2×2 to
 // 5×5 and 6×4 tables with N up to 1354, sparse ones with expected counts
 // below 1, ties, p near 1 and p below 1e-300; goodness of fit in 2 to 5
-// categories):
-//   - promised: p and mid-p within 1e-14 relative where p ≥ 1e-300, and
-//     ln p within 1e-14 · max(1, |ln p|) everywhere;
-//   - measured: p 1.8e-16, mid-p 2.2e-16, ln p 1.5e-16 at the most;
+// categories), as promised in chisquare/accuracy_promises.tsv:
+//   - p (all): 2e-15, relative, for p and mid-p where p ≥ 1e-300 (measured
+//     p 1.8e-16, mid-p 2.2e-16 at the most);
+//   - log_p (all): 2e-15, of max(1, |ln p|), everywhere (measured 1.5e-16);
+//   - monte_carlo (all): 4, standard errors: Monte Carlo estimates fall
+//     within 4 standard errors of the exact p;
 //   - the classes are exact unless an outcome's probability lies within
-//     some 1e-20 relative of P_obs (1 ± 1e-7);
-//   - Monte Carlo estimates fall within 4 standard errors of the exact p.
+//     some 1e-20 relative of P_obs (1 ± 1e-7).
 // Time: R's default workspace refuses 4×4 and 5×5 tables of N = 74 to 85;
 // they take 0.04 to 0.4 s here. The multinomial test of N = 100 in 6
 // categories takes under 10 ms; Monte Carlo with B = 1e5, 12 to 40 ms for

@@ -19,17 +19,19 @@
 // Accuracy, measured against mpmath at 60 digits and exact fractions (the
 // report family's reference table: levels .5 and .90 to .999, bounds of 0
 // and +inf, counts up to 1e12 (a 2×2 table's from 1e-300 to 1e300), zero
-// cells in each position of a 2×2 table, tied p, every invalid kind):
-//   - interval bounds and estimates within 1e-12 relative, or 1e-15
-//     absolute where they lie below 1e-3, with 0 and +inf exactly where
-//     they belong (largest measured 2.1e-15, the risk difference's lower
-//     bound; V and w 3.8e-16, the conditional odds ratio 6e-16, Woolf's
-//     and Katz's bounds 1.1e-15). Near a V or w bound's cut to 0 the bound
-//     moves as the square root of how far P(X′(ν, 0) >= x) lies from α/2
-//     (or 1 − α/2), and x's own rounding moves it as much: at 1e-4 of α/2
-//     from the cut it kept 1.8e-13 relative (3e-17 absolute, N = 1000), but
-//     no relative promise holds as the distance goes to 0;
-//   - cell p within 1e-13 relative wherever it is at least 1e-300 (largest
+// cells in each position of a 2×2 table, tied p, every invalid kind), as
+// promised in chisquare/accuracy_promises.tsv:
+//   - interval (all): 2e-14, relative, for the estimates and interval bounds
+//     from 0.05 up, with 0 and +inf exactly where they belong (largest
+//     measured 2.1e-15, the risk difference's lower bound; V and w 3.8e-16,
+//     the conditional odds ratio 6e-16, Woolf's and Katz's bounds 1.1e-15);
+//   - interval (near_zero): 1e-15, absolute, below 0.05. Near a V or w
+//     bound's cut to 0 the bound moves as the square root of how far
+//     P(X′(ν, 0) >= x) lies from α/2 (or 1 − α/2), and x's own rounding moves
+//     it as much: at 1e-4 of α/2 from the cut it kept 1.8e-13 relative (3e-17
+//     absolute, N = 1000), but no relative promise holds as the distance
+//     goes to 0;
+//   - cell_p (all): 4e-15, relative wherever p is at least 1e-300 (largest
 //     measured 4.6e-16): it comes from the adjusted residual before its
 //     rounding to a double, which alone would cost up to 1.5e-13 there.
 #ifndef CHISQUARE_REPORT_HPP

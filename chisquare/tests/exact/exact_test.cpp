@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/exact.hpp"
 #include "chisquare/tables.hpp"
 #include "test_support.hpp"
@@ -22,8 +23,9 @@ namespace {
 
 // The promises of exact.hpp: p and mid-p relative where p ≥ 1e-300, ln p
 // relative to max(1, |ln p|) everywhere; Monte Carlo within 4 standard errors.
-const double kExactTolerance = 1e-14;
-const double kStandardErrors = 4.0;
+const double kExactTolerance = kPromiseExactP;
+const double kLogTolerance = kPromiseExactLogP;
+const double kStandardErrors = kPromiseExactMonteCarlo;
 
 struct Case {
     std::string description, kind;  // kind: "fisher" or "multinomial"
@@ -117,7 +119,7 @@ bool AllNaN(const ExactResult& r) {
 testing::AssertionResult PNear(const char* what, double got, double want, double log_got,
                                double log_want) {
     if (want >= kTailFloor) return RelativelyNear(what, got, want, kExactTolerance);
-    return LogNear(what, log_got, log_want, kExactTolerance);
+    return LogNear(what, log_got, log_want, kLogTolerance);
 }
 
 double Total(const Case& c) {
@@ -145,7 +147,7 @@ TEST(ExactReference, EveryCaseWithinThePromise) {
         if (c.p >= kTailFloor) {
             EXPECT_TRUE(RelativelyNear("mid-p", r.mid_p_value, c.mid_p, kExactTolerance));
         }
-        EXPECT_TRUE(LogNear("ln p", r.log_p_value, c.log_p, kExactTolerance));
+        EXPECT_TRUE(LogNear("ln p", r.log_p_value, c.log_p, kLogTolerance));
         EXPECT_EQ(r.samples, 0.0);
         EXPECT_EQ(r.standard_error, 0.0);
     }

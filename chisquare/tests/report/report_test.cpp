@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy_promises.hpp"
 #include "chisquare/report.hpp"
 #include "chisquare/tables.hpp"
 #include "test_support.hpp"
@@ -78,10 +79,10 @@ Adjustment AdjustmentNamed(const std::string& name) {
 // ---- Tolerances: the promises of report.hpp ----------------------------------------
 
 // Bounds and estimates: relative, or absolute near 0.
-const double kIntervalTolerance = 1e-12;
-const double kIntervalFloor = 1e-15;
+const double kIntervalTolerance = kPromiseReportInterval;
+const double kIntervalFloor = kPromiseReportIntervalNearZero;
 // Cell p: relative down to 1e-300 (of p from the exact residuals).
-const double kCellPTolerance = 1e-13;
+const double kCellPTolerance = kPromiseReportCellP;
 
 // A bound or estimate: 0, +inf and NaN exactly where the reference has them.
 testing::AssertionResult BoundNear(const char* what, double got, double want) {
