@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "chisquare/classic.hpp"
 
@@ -63,6 +66,27 @@ std::string RaisedMessage(Call call) {
         return e.message;
     }
     return "(no error)";
+}
+
+// The reference tables' text: the numbers of a field separated by blanks,
+// and the fields of a line separated by tabs.
+inline std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) values.push_back(std::strtod(word.c_str(), nullptr));
+    return values;
+}
+
+inline std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
 }
 
 #endif  // CHISQUARE_TEST_SUPPORT_HPP

@@ -40,25 +40,6 @@ struct Case {
     double monte_carlo_p = 0.0;
 };
 
-std::vector<double> Numbers(const std::string& text) {
-    std::vector<double> values;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word) values.push_back(std::strtod(word.c_str(), nullptr));
-    return values;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = [] {
         std::vector<Case> read;

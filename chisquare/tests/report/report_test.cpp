@@ -27,14 +27,6 @@ struct Row {
     std::vector<std::string> fields;
 };
 
-std::vector<double> Numbers(const std::string& text) {
-    std::vector<double> values;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word) values.push_back(std::strtod(word.c_str(), nullptr));
-    return values;
-}
-
 std::vector<Row> ReadRows() {
     std::ifstream in(CHISQUARE_REPORT_REFERENCE);
     EXPECT_TRUE(in) << "cannot open " << CHISQUARE_REPORT_REFERENCE;
@@ -43,13 +35,7 @@ std::vector<Row> ReadRows() {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         Row row;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', start);
-            row.fields.push_back(line.substr(start, tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
+        row.fields = Fields(line);
         row.function = row.fields.at(0);
         row.description = row.fields.at(1);
         row.fields.erase(row.fields.begin(), row.fields.begin() + 2);
