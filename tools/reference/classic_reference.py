@@ -11,6 +11,7 @@ import mpmath
 from mpmath import mpf
 
 from tools.reference import gamma_reference
+from tools.reference.roots import illinois
 
 DIGITS = 40
 
@@ -82,27 +83,12 @@ def solve_increasing(f, target, guess, logit=False):
         ghi = g(hi)
     if glo > 0 or ghi < 0:
         raise ValueError(f"no bracket for target {target}")
-    side = 0
-    for _ in range(300):
-        if glo == 0:
-            return to_t(lo)
-        if ghi == 0 or hi - lo <= mpf(10) ** -30:
-            return to_t(hi)
-        u = (lo * ghi - hi * glo) / (ghi - glo)
-        if not lo < u < hi:
-            u = (lo + hi) / 2
-        gu = g(u)
-        if gu < 0:
-            lo, glo = u, gu
-            if side == -1:
-                ghi /= 2
-            side = -1
-        else:
-            hi, ghi = u, gu
-            if side == 1:
-                glo /= 2
-            side = 1
-    return to_t((lo + hi) / 2)
+    if glo == 0:
+        return to_t(lo)
+    if ghi == 0:
+        return to_t(hi)
+    tolerance = mpf(10) ** -30
+    return to_t(illinois(g, lo, hi, glo, ghi, lambda lo, hi: hi - lo <= tolerance, 300))
 
 
 @at_digits

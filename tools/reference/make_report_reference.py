@@ -42,6 +42,8 @@ from fractions import Fraction
 import mpmath
 from mpmath import mpf
 
+from tools.reference.roots import illinois
+
 mpmath.mp.dps = 60
 DEFAULT_OUTPUT = os.path.join(
     os.path.dirname(__file__), "..", "..", "chisquare", "tests", "report", "report_reference.txt"
@@ -66,35 +68,6 @@ def numbers(values):
 # ---- Roots --------------------------------------------------------------------------
 
 
-def illinois(f, low, high, f_low=None, f_high=None):
-    """The root of f in [low, high], where f changes sign, by the Illinois
-    method (regula falsi with the retained end's value halved)."""
-    f_low = f(low) if f_low is None else f_low
-    f_high = f(high) if f_high is None else f_high
-    assert (f_low < 0) != (f_high < 0), (low, high, f_low, f_high)
-    side = 0
-    for _ in range(2000):
-        mid = high - f_high * (high - low) / (f_high - f_low)
-        if not (min(low, high) < mid < max(low, high)):
-            mid = (low + high) / 2
-        f_mid = f(mid)
-        if f_mid == 0:
-            return mid
-        if (f_mid < 0) == (f_high < 0):
-            high, f_high = mid, f_mid
-            if side == -1:
-                f_low /= 2
-            side = -1
-        else:
-            low, f_low = mid, f_mid
-            if side == 1:
-                f_high /= 2
-            side = 1
-        if abs(high - low) <= ROOT_TOLERANCE * max(abs(low), abs(high), mpf("1e-30")):
-            return (low + high) / 2
-    raise RuntimeError("no convergence")
-
-
 def increasing_root(f, guess, step, floor=None):
     """The root of the increasing f, bracketed by steps from guess that
     double; none below floor, where f is negative."""
@@ -117,7 +90,16 @@ def increasing_root(f, guess, step, floor=None):
                 break
             f_low = f(low)
             step *= 2
-    return illinois(f, low, high, f_low, f_high)
+    return illinois(
+        f,
+        low,
+        high,
+        f_low,
+        f_high,
+        lambda low, high: abs(high - low)
+        <= ROOT_TOLERANCE * max(abs(low), abs(high), mpf("1e-30")),
+        2000,
+    )
 
 
 # ---- The noncentral chi-square -------------------------------------------------------
