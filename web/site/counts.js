@@ -123,7 +123,8 @@ export function counts(api) {
 
     format.put(statistic, figure(result.statistic, 6), String(result.statistic));
     format.put(df, format.shortest(result.df), String(result.df));
-    const shown = format.probability(result.p, result.lnP);
+    const sideOf = level.problem ? undefined : level.number;
+    const shown = format.probability(result.p, result.lnP, sideOf);
     format.put(p, shown.text, shown.value);
     format.put(effect, figure(result.effect, 6), String(result.effect));
     showFisher(table, result.total, fit);
@@ -135,7 +136,7 @@ export function counts(api) {
         ? 'the null hypothesis that the counts follow the expected shares'
         : 'the null hypothesis that rows and columns are independent',
     );
-    apa.value = format.apaLine(result.statistic, result.df, result.p, result.total);
+    apa.value = format.apaLine(result.statistic, result.df, result.p, result.total, sideOf);
     showWarning(result, !fit && table.rows === 2 && table.cols === 2);
     stepsView.show(table, result);
   }

@@ -77,13 +77,14 @@ export function exact(api) {
 
     const p = api.upper(value, df);
     const lnP = api.logUpper(value, df);
-    const shown = format.probability(p, lnP);
+    const sideOf = level.problem ? undefined : level.number;
+    const shown = format.probability(p, lnP, sideOf);
     format.put(upper, shown.text, shown.value);
     const lowerShown = format.probability(api.lower(value, df), api.logLower(value, df));
     format.put(lower, lowerShown.text, lowerShown.value);
     showLog(p, lnP, shown.text);
     verdict.textContent = format.verdict(p, level.number, level.problem);
-    apa.value = format.apaLine(value, df, p);
+    apa.value = format.apaLine(value, df, p, undefined, sideOf);
     copy.disabled = false;
     plot.draw(api, $('plot'), value, df, true);
   }

@@ -17,11 +17,12 @@ export function bind(module) {
   const doubles = (at, count) => Array.from(module.HEAPF64.subarray(at / 8, at / 8 + count));
   return {
     probabilityText: (value, df) => probabilityText(passed(value), passed(df)),
-    // A field's number and how many characters of its text it took (0
-    // where the text has no leading number).
+    // A field's number, how many characters of its text it took (0 where
+    // the text has no leading number), and whether that was the whole text
+    // as a decimal number (blanks aside), which every output but prob needs.
     readField(field) {
-      const [number, length] = doubles(readField(passed(field)), 2);
-      return {number, length};
+      const [number, length, whole] = doubles(readField(passed(field)), 3);
+      return {number, length, whole: whole === 1 && /^\s*$/.test(field.slice(kPassedChars))};
     },
     fieldChars: number('kestrune_field_chars', 0)(),
     // The least d.f. that the result rule gives a probability for.

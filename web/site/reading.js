@@ -24,6 +24,12 @@ function decimalComma(read, rest) {
   return !thousands;
 }
 
+// A separator of thousands after the number's first digits ("1,000",
+// "1 000", "12'345.6").
+function thousands(read, rest) {
+  return /^\s*[+-]?\d{1,3}$/.test(read) && /^([, \u00a0\u202f'’]\d{3})+(\.\d*)?\s*$/.test(rest);
+}
+
 // Where the number lies beyond the fieldChars characters that are read.
 function cutShort(text, length, fieldChars) {
   if (encoder.encode(text).length <= fieldChars) return false;
@@ -47,11 +53,36 @@ export function note(text, number, length, fieldChars) {
   return readAs;
 }
 
+// Why a text was not read whole, after the text itself: "9,49: use a point
+// for decimals".
+const kLongestQuoted = 24;
+function notWhole(text, length, fieldChars) {
+  const trimmed = text.trim();
+  const quoted = trimmed.length > kLongestQuoted ? `${trimmed.slice(0, kLongestQuoted)}…` : trimmed;
+  const read = text.slice(0, length);
+  const rest = text.slice(length);
+  let why = 'write the number alone';
+  if (/x/i.test(read)) why = 'write the number in decimals, not hexadecimal';
+  else if (cutShort(text, length, fieldChars))
+    why = `only the first ${fieldChars} characters count`;
+  else if (thousands(read, rest)) why = 'leave out the thousands separator';
+  else if (decimalComma(read, rest)) why = 'use a point for decimals';
+  return `${quoted}: ${why}`;
+}
+
 // Reads a field's text: {text, number, length (how many characters the
-// number took, 0 where there is none), note}.
+// number took, 0 where there is none), whole (whether that was the whole
+// text, as a decimal), note}.
 function read(api, text) {
-  const {number, length} = api.readField(text);
-  return {text, number, length, note: note(text, number, length, api.fieldChars)};
+  const {number, length, whole} = api.readField(text);
+  return {
+    text,
+    number,
+    length,
+    whole,
+    fieldChars: api.fieldChars,
+    note: note(text, number, length, api.fieldChars),
+  };
 }
 
 // Why a reading cannot be used, or '' where it can: name is the field's
@@ -61,6 +92,7 @@ export function problem(reading, name, range) {
   const subject = /^\w/.test(name) ? `the ${name}` : name;
   if (blank(reading.text)) return `the ${name} field is empty`;
   if (reading.length === 0 || Number.isNaN(reading.number)) return `${subject} is not a number`;
+  if (reading.whole === false) return notWhole(reading.text, reading.length, reading.fieldChars);
   if (reading.number === Infinity) {
     return /\d/.test(reading.text)
       ? `${subject} is too large for a double`

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,22 @@ namespace {
 // JavaScript copies a returned text at once, so one buffer serves every call.
 FieldText resultText;
 
-// A field's reading: its number and how many characters (bytes of UTF-8)
-// of the text the number took, as a double. Returned like resultText.
-double fieldReading[2];
+// A field's reading: its number, how many characters (bytes of UTF-8) of
+// the text the number took, and 1 where the number is the whole text (blanks
+// aside) and decimal, else 0, as doubles. Returned like resultText.
+double fieldReading[3];
+
+// Whether a reading took the whole text, blanks aside, as a decimal number:
+// the window takes the longest leading number, and reads hexadecimal too;
+// every output but the window's twin takes only a text read whole.
+bool readWhole(const char* text, int length) {
+    const char* const end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == 'x' || c == 'X'; }) != end) return false;
+    for (const char* rest = end; *rest != '\0'; ++rest) {
+        if (!std::isspace(static_cast<unsigned char>(*rest))) return false;
+    }
+    return length > 0;
+}
 
 // The tests from counts. The page writes the counts (row by row) and the
 // expected shares into these through the module's memory; a test leaves its
@@ -83,11 +97,13 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_result_rule(const char* value, const c
 // The number that a field text stands for, judged by the characters that
 // the result rule reads, and how many characters (bytes of the UTF-8 text)
 // it took, leading white space included; 0 where the text has no leading
-// number. Both lie at the address returned until the next reading.
+// number; and whether it was read whole (readWhole). All three lie at the
+// address returned until the next reading.
 EMSCRIPTEN_KEEPALIVE const double* kestrune_read_field(const char* text) {
     int length = 0;
     fieldReading[0] = CutFieldNumber(text, &length);
     fieldReading[1] = length;
+    fieldReading[2] = readWhole(text, length) ? 1.0 : 0.0;
     return fieldReading;
 }
 

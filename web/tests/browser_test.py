@@ -51,6 +51,8 @@ SIZE_BUDGET = 150 * 1000  # bytes, all files of the page together
 WAIT = 10  # seconds at most for the page to answer
 # The widths at which the page is checked: a desktop window and a phone.
 WIDE, NARROW = 1024, 360
+# The widths of the checks for new users: a desktop and a phone of today.
+DESKTOP, PHONE = 1280, 390
 # Longer than this, an update is taken for a frozen page. The per-key
 # budget itself (2 ms) is measured and printed, not asserted.
 HANG = 1.0  # seconds
@@ -195,6 +197,7 @@ def typed_states(start, entries):
 
 class PageTest(unittest.TestCase):
     WIDTH = WIDE
+    SCHEME = "light"
 
     def setUp(self):
         self.driver = page.driver
@@ -202,7 +205,7 @@ class PageTest(unittest.TestCase):
             "width": self.WIDTH, "height": 800, "deviceScaleFactor": 1,
             "mobile": self.WIDTH < WIDE})
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
-            {"name": "prefers-color-scheme", "value": "light"}]})
+            {"name": "prefers-color-scheme", "value": self.SCHEME}]})
         open_page(self.driver)
 
     def tearDown(self):
@@ -415,7 +418,7 @@ class Reasons(PageTest):
             ("0.05", "1", "3.84145882"),
             ("0.01", "10", "23.2092512"),
             ("1e-10", "3", "49.5421559"),
-            ("0,05", "1", "No value: the probability must be above 0 and at most 1."),
+            ("0,05", "1", "No value: 0,05: use a point for decimals."),
             ("abc", "1", "No value: the probability is not a number."),
             ("", "1", "No value: the probability field is empty."),
             ("1.5", "3", "No value: the probability must be above 0 and at most 1."),
@@ -1236,10 +1239,10 @@ class CountsTests(CountsTest):
             log10 = case["expected"]["pearson_independence" if kind == "independence"
                                      else "pearson_goodness_of_fit"][3] / math.log(10)
             held = self.data_value("test-p")
-            mantissa, exponent = re.fullmatch(r"(\d\.\d{5})e(-\d+)", held).groups()
+            mantissa, exponent = re.fullmatch(r"(\d\.\d{16})e(-\d+)", held).groups()
             self.assertAlmostEqual(math.log10(float(mantissa)) + int(exponent), log10,
                                    delta=LOG10_DIGITS, msg=f"{text!r}: {held}")
-            self.assertEqual(self.text("test-p"), held, text)
+            self.assertEqual(self.text("test-p"), f"{float(mantissa):.5f}e{exponent}", text)
             self.assertTrue(self.text("test-apa").endswith("p < .001"), text)
             self.assertTrue(self.text("test-verdict").startswith("Significant"), text)
         # X² beyond the doubles: p is 0 and nothing reads "Infinity".
@@ -1260,7 +1263,7 @@ class CountsTests(CountsTest):
                     "that rows and columns are independent."),
             ("0.05", "Not significant at α = 0.05: p ≥ α, so the test does not reject the null "
                      "hypothesis that rows and columns are independent."),
-            ("0,2", "No verdict: α must lie between 0 and 1."),
+            ("0,2", "No verdict: 0,2: use a point for decimals."),
         ]:
             self.paste(test_alpha=alpha)
             self.assertEqual(self.text("test-verdict"), verdict, f"α {alpha!r}")
@@ -1453,6 +1456,121 @@ class CountsLooks(CountsTest):
 class CountsLooksAtPhoneWidth(CountsLooks):
     WIDTH = NARROW
 
+
+# The page for every user: no plausible wrong answer, a way in for each task,
+# and results a screen reader hears. At a desktop's width in light, and at a
+# phone's in dark (the subclasses).
+class Strict(PageTest):
+    WIDTH = DESKTOP
+    # (value text at d.f. 4, why it is refused): prob keeps the window's text.
+    VALUES = [
+        ("9,49", "use a point for decimals"),
+        ("1,000", "leave out the thousands separator"),
+        ("1 000", "leave out the thousands separator"),
+        ("3.84abc", "write the number alone"),
+        ("0x10", "write the number in decimals, not hexadecimal"),
+    ]
+    # (field, text, output, its reason) for the other panels' fields.
+    OTHERS = [
+        ("alpha", "0,05", "verdict", "No verdict: 0,05: use a point for decimals."),
+        ("crit-prob", "0,05", "crit-value", "No value: 0,05: use a point for decimals."),
+        ("crit-df", "1,000", "crit-value", "No value: 1,000: leave out the thousands separator."),
+        ("power-w", "0,3", "power-result", "No power: 0,3: use a point for decimals."),
+        ("power-w", "0,3", "power-n-needed", "No N: 0,3: use a point for decimals."),
+        ("power-n", "1 000", "power-result",
+         "No power: 1 000: leave out the thousands separator."),
+        ("test-alpha", "0,05", "test-verdict", "No verdict: 0,05: use a point for decimals."),
+    ]
+
+    def invalid(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('[aria-invalid=\"true\"]')].map((e) => e.id)")
+
+    def test_only_prob_reads_a_field_not_read_whole(self):
+        for text, why in self.VALUES:
+            self.paste(value=text, df="4")
+            self.assertEqual(self.text("prob"), native_results([(text, "4")])[0], text)
+            self.assertEqual(self.text("exact"), f"No probability: {text}: {why}.", text)
+            self.assertIsNone(self.data_value("exact"), text)
+            self.assertEqual([self.text("exact-lower"), self.text("verdict"), self.text("apa")],
+                             ["—", "", "—"], text)
+            self.assertEqual(self.driver.find_elements(By.ID, "tail"), [], text)
+            self.assertEqual(self.invalid(), ["value"], text)
+            self.assertTrue(self.field("copy-apa").get_attribute("disabled"), text)
+
+    def test_every_other_output_refuses_it_too(self):
+        for element_id, text, output, reason in self.OTHERS:
+            open_page(self.driver)
+            self.paste(**{element_id.replace("-", "_"): text})
+            self.assertEqual(self.text(output), reason, f"{element_id} {text!r}")
+            if output != "verdict" and output != "test-verdict":
+                self.assertIsNone(self.data_value(output), f"{element_id} {text!r}")
+            self.assertIn(element_id, self.invalid(), f"{element_id} {text!r}")
+            if element_id == "power-w":
+                self.assertIsNotNone(self.curve_note(), "the power curve of w = 0,3")
+
+    def curve_note(self):
+        return self.driver.execute_script(
+            "return document.querySelector('#power-plot .plot-note')?.textContent ?? null")
+
+
+class StrictAtPhoneWidth(Strict):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
+class SideOfAlpha(PageTest):
+    WIDTH = DESKTOP
+    # (value, d.f., p shown, APA line, significant at 0.05); p from mpmath:
+    # Q(2, 4.745) = 0.0499531, and the default example's 0.04999996.
+    CASES = [
+        ("9.49", "4", "0.0499531", "χ²(4) = 9.49, p = .04995", True),
+        ("3.84146", "1", "0.04999996", "χ²(1) = 3.84, p = .04999996", True),
+        ("3.84", "1", "0.0500435", "χ²(1) = 3.84, p = .050", False),
+    ]
+
+    def test_p_shows_its_side_of_alpha_everywhere(self):
+        for value, df, p, apa, significant in self.CASES:
+            self.paste(value=value, df=df)
+            self.assertEqual([self.text("exact"), self.text("apa")], [p, apa], value)
+            self.assertEqual(self.text("verdict").startswith("Significant"), significant, value)
+        # Beside another α the usual three decimals return.
+        self.paste(value="9.49", df="4", alpha="0.01")
+        self.assertEqual(self.text("apa"), "χ²(4) = 9.49, p = .050")
+        # The counts panel: X² = 62²/1000 = 3.844, p = 0.0499243 (mpmath).
+        Select(self.field("test-kind")).select_by_value("goodness-of-fit")
+        self.paste(counts="531 469")
+        self.assertEqual(self.text("test-apa"), "χ²(1, N = 1,000) = 3.84, p = .0499")
+        self.assertTrue(self.text("test-verdict").startswith("Significant"))
+
+
+class SideOfAlphaAtPhoneWidth(SideOfAlpha):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
+class MachineOutputs(PageTest):
+    WIDTH = DESKTOP
+
+    def assert_seventeen_digits(self, element_id, want, case):
+        held = self.data_value(element_id)
+        mantissa, exponent = re.fullmatch(r"(\d\.\d{16})e(-\d+)", held).groups()
+        want_mantissa, want_exponent = re.fullmatch(r"(\d\.\d+)e(-\d+)", want).groups()
+        self.assertEqual(exponent, want_exponent, case)
+        # ln p is a double: its last place, some |ln p|·1.1e-16, bounds the digits.
+        self.assertAlmostEqual(float(mantissa) / float(want_mantissa), 1, delta=1e-12,
+                               msg=f"{case}: {held}")
+
+    def test_a_p_below_the_doubles_carries_17_digits_in_every_panel(self):
+        # mpmath: Q(0.5, 850) and P(1000, 0.5).
+        self.paste(value="1700", df="1")
+        self.assert_seventeen_digits("exact", "1.3682041087617415373e-371", "upper tail")
+        self.assertEqual(self.text("exact"), "1.36820e-371")
+        self.paste(value="1", df="2000")
+        self.assert_seventeen_digits("exact-lower", "1.4074398951484498603e-2869", "lower tail")
+        self.assertEqual(self.text("exact-lower"), "1.40744e-2869")
+        self.paste(counts="1000 0\n0 1000")
+        self.assertRegex(self.data_value("test-p"), r"^\d\.\d{16}e-\d+$")
 
 
 def summary(durations):
