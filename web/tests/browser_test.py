@@ -1549,6 +1549,23 @@ class SideOfAlphaAtPhoneWidth(SideOfAlpha):
     SCHEME = "dark"
 
 
+class PowerAtAnyDf(PageTest):
+    WIDTH = DESKTOP
+
+    def test_power_lies_between_alpha_and_1_at_every_df(self):
+        # At d.f. 1e308, 100 subjects (λ = 9) leave the power at α, and the
+        # N needed is (z_0.05 + z_0.8)·√(2·1e308)/0.09 (mpmath's normal points).
+        self.paste(power_df="1e308")
+        self.assertEqual([self.text("power-result"), self.text("power-n-needed")],
+                         ["0.0500000", "3.9071183003e155"])
+        for df in ["1e15", "1e17", "1e30", "1e100", "1.7e308"]:
+            for n in ["0", "100", "1e100", "1e200"]:
+                self.paste(power_df=df, power_n=n)
+                power = float(self.data_value("power-result"))
+                self.assertTrue(0.05 <= power <= 1, f"d.f. {df}, N {n}: {power}")
+            self.assertNotIn("1 subject.", self.text("power-words"), df)
+
+
 class MachineOutputs(PageTest):
     WIDTH = DESKTOP
 
