@@ -75,6 +75,7 @@ function bindTables(module, number, doubles) {
       problem: {kind: faultName(kind), row, cell},
     };
   };
+  const checks = number('kestrune_table_checks', 3);
   const independence = number('kestrune_independence_test', 3);
   const goodnessOfFit = number('kestrune_goodness_of_fit_test', 0);
   return {
@@ -89,5 +90,16 @@ function bindTables(module, number, doubles) {
       return result(goodnessOfFit(), observed.length);
     },
     fisher: number('kestrune_fisher_exact_2x2', 4),
+    // What to ask before a test of the counts, rounded to unit (the place of
+    // their last decimal): {totalsRow, totalsColumn, notWhole}.
+    checks(counts, rows, cols, unit) {
+      write(counts, 0);
+      const flags = checks(rows, cols, unit);
+      return {
+        totalsRow: (flags & 1) !== 0,
+        totalsColumn: (flags & 2) !== 0,
+        notWhole: (flags & 4) !== 0,
+      };
+    },
   };
 }

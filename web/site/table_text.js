@@ -45,13 +45,16 @@ function number(cell, where, decimalComma, range = {test: (x) => x >= 0, says: '
   const value = Number(plain);
   if (!Number.isFinite(value)) return {fault: `${where}: "${cell}" is too large for a double`};
   if (!range.test(value)) return {fault: `${where}: "${cell}" ${range.says}`};
-  return {value};
+  const [digits, exponent = '0'] = plain.toLowerCase().split('e');
+  const decimals = (digits.split('.')[1] ?? '').length - Number(exponent);
+  return {value, decimals};
 }
 
 // The table in text: {rows, cols, counts (row by row), rowLabels,
 // colLabels (null where there are none), lines (each row's line in the
 // text, from 1), labelled (whether the counts start at a line's second
-// cell)}, or {fault}.
+// cell), unit (the place of the counts' last decimal: 1, 0.1, ...)}, or
+// {fault}.
 export function table(text) {
   const separator = kSeparators.find((s) => text.includes(s)) ?? null;
   const lines = text
@@ -94,12 +97,14 @@ export function table(text) {
   }
 
   const counts = [];
+  let decimals = 0;
   const decimalComma = separator === ';';
   for (const row of lines) {
     for (let j = first; j < width; ++j) {
       const read = number(row.cells[j], `row ${row.line}, cell ${j + 1}`, decimalComma);
       if (read.fault) return read;
       counts.push(read.value);
+      decimals = Math.max(decimals, read.decimals);
     }
   }
   return {
@@ -110,6 +115,7 @@ export function table(text) {
     rowLabels: labelled ? lines.map((row) => row.cells[0]) : null,
     lines: lines.map((row) => row.line),
     labelled,
+    unit: 10 ** -decimals,
   };
 }
 

@@ -155,6 +155,38 @@ EMSCRIPTEN_KEEPALIVE double* kestrune_table_input(int size, int shares) {
     return input.data();
 }
 
+// What the page asks the user about before it tests the rows × cols counts
+// written last, as flags: 1 where the last row is the sum of the rows above
+// it, 2 where the last column is that of the columns before it, 4 where a
+// count is not a whole number. Totals need two or more rows and columns
+// besides them (a single row of categories may well end in their sum), one
+// count above 0, and agree within the counts' rounding: half of unit, the
+// place of their last decimal, for each count added and the total.
+EMSCRIPTEN_KEEPALIVE int kestrune_table_checks(int rows, int cols, double unit) {
+    if (rows < 1 || cols < 1 || static_cast<std::size_t>(rows) * cols != tableCounts.size())
+        return 0;
+    const auto at = [cols](int i, int j) {
+        return tableCounts[static_cast<std::size_t>(i) * cols + j];
+    };
+    const auto totals = [&](int lines, int across, bool byRow) {
+        if (lines < 3 || across < 2) return false;
+        const double tolerance = 0.5 * unit * lines;
+        bool counted = false;  // totals of nothing but 0 are no totals
+        for (int k = 0; k < across; ++k) {
+            double sum = 0.0;
+            for (int m = 0; m + 1 < lines; ++m) sum += byRow ? at(m, k) : at(k, m);
+            const double last = byRow ? at(lines - 1, k) : at(k, lines - 1);
+            if (!(std::fabs(last - sum) <= tolerance)) return false;
+            counted = counted || last > 0.0;
+        }
+        return counted;
+    };
+    const bool wholeCounts = std::all_of(tableCounts.begin(), tableCounts.end(),
+                                         [](double x) { return std::floor(x) == x; });
+    return (totals(rows, cols, true) ? 1 : 0) | (totals(cols, rows, false) ? 2 : 0) |
+           (wholeCounts ? 0 : 4);
+}
+
 // Pearson's X² test of independence of the rows × cols counts, with Cramér's
 // V (from the uncorrected X²), and its steps; NaN throughout and the fault
 // for an invalid table.

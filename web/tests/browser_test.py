@@ -1166,6 +1166,8 @@ class CountsFromSpreadsheets(CountsTest):
         case = REFERENCE["non-integer counts", "2×2 of binary fractions"]
         for text in ["1.5 2.25\n3.125 0.5", "1,5;2,25\n3,125;0,5", "1,5 ; 2,25\n3,125 ; 0,5"]:
             self.enter(text)
+            if not self.field("counts-not-whole").is_selected():  # they are counts
+                self.field("counts-not-whole").click()
             self.assert_result("pearson_independence", case["expected"], repr(text))
             self.assertEqual(self.text("test-fisher"), "for whole counts only", repr(text))
             self.assertIsNone(self.data_value("test-fisher"), repr(text))
@@ -1588,6 +1590,65 @@ class MachineOutputs(PageTest):
         self.assertEqual(self.text("exact-lower"), "1.40744e-2869")
         self.paste(counts="1000 0\n0 1000")
         self.assertRegex(self.data_value("test-p"), r"^\d\.\d{16}e-\d+$")
+
+class TotalsAndShares(CountsTest):
+    WIDTH = DESKTOP
+    # 10 20 / 30 40 with its totals: X² = 50/63 (exact fractions) either
+    # way, p = 0.372998 at 1 d.f. and 0.939297 at 4 (mpmath).
+    WITH_TOTALS = "10\t20\t30\n30\t40\t70\n40\t60\t100"
+
+    def test_totals_wait_for_the_users_choice(self):
+        for choice, apa in [("leave-out-totals", "χ²(1, N = 100) = 0.79, p = .373"),
+                            ("keep-totals", "χ²(4, N = 400) = 0.79, p = .939")]:
+            open_page(self.driver)  # the choice stands while the table keeps its totals
+            self.enter(self.WITH_TOTALS)
+            self.assertEqual(self.text("totals-text"),
+                             "The last row and the last column add up the others: totals, "
+                             "not counts.")
+            self.assertTrue(self.field("totals-question").is_displayed())
+            self.assertEqual([self.text(o) for o in self.OUTPUTS], ["—"] * 5, choice)
+            self.assertIsNone(self.data_value("test-p"))
+            self.assertEqual(self.text("test-verdict"),
+                             "No test yet: leave the totals out, or test them as counts.")
+            self.field(choice).click()
+            self.assertEqual(self.text("test-apa"), apa, choice)
+            self.assertFalse(self.field("totals-question").is_displayed(), choice)
+        # Only the last row: the steps keep the labels of the rows tested.
+        open_page(self.driver)
+        self.enter("\ta\tb\nx\t1\t2\ny\t3\t4\ntotal\t4\t6")
+        self.assertEqual(self.text("totals-text"),
+                         "The last row adds up the rows above it: totals, not counts.")
+        self.field("leave-out-totals").click()
+        self.assertEqual(self.steps()[0], ["a", "b", "x", "y"])
+        # Rounded counts still add up within their rounding; a table without
+        # totals asks nothing.
+        self.enter("1.2 2.3 3.4\n4.1 5.2 9.4\n5.3 7.5 12.8")
+        self.assertTrue(self.field("totals-question").is_displayed())
+        self.enter(spreadsheet(SMALL))
+        self.assertFalse(self.field("totals-question").is_displayed())
+        self.assertNotEqual(self.text("test-p"), "—")
+
+    def test_counts_not_whole_are_tested_only_once_confirmed(self):
+        for text in ["56.25 18.75\n18.75 6.25", "0.5 0.25\n0.125 0.125"]:
+            self.enter(text)
+            self.assertTrue(self.field("not-whole-question").is_displayed(), text)
+            self.assertIn("X² needs counts, not percentages or proportions",
+                          self.text("not-whole-question"), text)
+            self.assertEqual(self.text("test-statistic"), "—", text)
+            self.assertEqual(self.text("test-verdict"),
+                             "No test yet: confirm that the numbers are counts.")
+            self.field("counts-not-whole").click()
+            self.assertNotEqual(self.text("test-statistic"), "—", text)
+            self.assertIsNotNone(self.data_value("test-p"), text)
+            self.field("counts-not-whole").click()
+        self.enter("12 5\n7 9")
+        self.assertFalse(self.field("not-whole-question").is_displayed())
+
+
+class TotalsAndSharesAtPhoneWidth(TotalsAndShares):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
 
 
 def summary(durations):

@@ -14,6 +14,7 @@ test('a table with labels, as the page first shows it', () => {
     rowLabels: ['Men', 'Women'],
     lines: [2, 3],
     labelled: true,
+    unit: 1,
   });
 });
 
