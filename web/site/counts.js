@@ -6,6 +6,7 @@
 // (counts_checks.js words it); this file shows them, and the steps through
 // counts_steps.js.
 import * as address from './address.js';
+import {copyButton} from './copy.js';
 import {tableFault} from './counts_checks.js';
 import {readShares, readTable, withoutLast} from './counts_reading.js';
 import {stepsView as makeStepsView} from './counts_steps.js';
@@ -43,6 +44,14 @@ export function counts(api) {
   const warning = $('test-warning');
   const stepsView = makeStepsView($('test-steps'), $('test-steps-part'));
   const notWhole = $('counts-not-whole');
+  const copy = $('copy-test-apa');
+  copyButton(copy, apa);
+  // One row or column under "independence": the offer to test its fit.
+  $('switch-to-fit').addEventListener('click', () => {
+    kind.value = 'goodness-of-fit';
+    kind.dispatchEvent(new Event('change'));
+    text.focus();
+  });
   // The user's answer about totals: null until asked, 'leave' or 'keep',
   // for tables of the shape it was given for.
   let totalsChoice = null;
@@ -61,6 +70,7 @@ export function counts(api) {
   // Nothing is tested while a question stands: outputs empty, the verdict
   // says what is awaited.
   function showQuestion(awaited) {
+    copy.disabled = true;
     reason.hidden = true;
     reason.textContent = '';
     for (const output of outputs) format.put(output, '—');
@@ -106,6 +116,7 @@ export function counts(api) {
   }
 
   function showFault(fault) {
+    copy.disabled = true;
     reason.textContent = `No test: ${fault}.`;
     reason.hidden = false;
     for (const output of outputs) format.put(output, '—');
@@ -190,10 +201,17 @@ export function counts(api) {
     }
     mark(text, fault?.field === 'counts');
     mark(shares, fault?.field === 'shares');
+    $('fit-offer').hidden = !(
+      fault?.field === 'counts' &&
+      !fit &&
+      result?.problem.kind === 'too_small' &&
+      (table.rows === 1 || table.cols === 1)
+    );
     if (fault) {
       showFault(fault.fault);
       return;
     }
+    copy.disabled = false;
     reason.hidden = true;
     reason.textContent = '';
 

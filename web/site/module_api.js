@@ -40,6 +40,7 @@ export function bind(module) {
     helpText: text('kestrune_help_text'),
     aboutCaption: text('kestrune_about_caption'),
     aboutText: text('kestrune_about_text'),
+    version: text('kestrune_version'),
     tableTests: bindTables(module, number, doubles),
   };
 }

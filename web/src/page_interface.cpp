@@ -260,4 +260,9 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_about_text() {
     return kAboutText;
 }
 
+// The version of the build, as the project names it ("1.0.0").
+EMSCRIPTEN_KEEPALIVE const char* kestrune_version() {
+    return KESTRUNE_VERSION;
+}
+
 }  // extern "C"

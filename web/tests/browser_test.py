@@ -444,7 +444,7 @@ class Students(PageTest):
     # after p's decimal point or None, APA line, significant at 0.05). From
     # mpmath: p and the lower tail to six significant digits, and p to eight,
     # where data-value holds more digits than the text; a tail beyond the
-    # doubles is held as its text.
+    # doubles to 17.
     CASES = [
         ("7.5", "3", "0.0575585", 0.057558452, "0.942442", None, "χ²(3) = 7.50, p = .058",
          False),
@@ -452,7 +452,7 @@ class Students(PageTest):
          False),
         ("50", "1", "1.53746e-12", 1.5374598e-12, "1.00000", ("11.81", 11),
          "χ²(1) = 50.00, p < .001", True),
-        ("5000", "1", "2.07092e-1088", "2.07092e-1088", "1.00000", ("1087.68", 1087),
+        ("5000", "1", "2.07092e-1088", "2.0709207788416560e-1088", "1.00000", ("1087.68", 1087),
          "χ²(1) = 5000.00, p < .001", True),
         ("0.001", "3", "0.999992", 0.99999159, "8.40792e-6", None, "χ²(3) = 0.00, p > .999",
          False),
@@ -471,8 +471,11 @@ class Students(PageTest):
             self.paste(value=value, df=df)
             self.assertEqual([self.text("exact"), self.text("exact-lower"), self.text("apa")],
                              [p, lower, apa], case)
-            if isinstance(held, str):
-                self.assertEqual(self.data_value("exact"), held, case)
+            if isinstance(held, str):  # 17 digits from ln p, whose last place bounds them
+                got, want = (re.fullmatch(r"(\d\.\d+)e(-\d+)", t).groups()
+                             for t in [self.data_value("exact"), held])
+                self.assertEqual(got[1], want[1], case)
+                self.assertAlmostEqual(float(got[0]) / float(want[0]), 1, delta=1e-12, msg=case)
             else:
                 self.assertAlmostEqual(float(self.data_value("exact")) / held, 1, delta=1e-7,
                                        msg=case)
@@ -835,14 +838,14 @@ class Looks(PageTest):
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
                 {"name": "prefers-color-scheme", "value": scheme}]})
             open_page(self.driver, "?value=7.5&df=3")
-            self.paste(value="3,84", crit_prob="abc")
+            self.paste(crit_df="4x", crit_prob="abc")
             colors = self.driver.execute_script("""
                 const style = (selector) => getComputedStyle(document.querySelector(selector));
                 return {page: style('html').backgroundColor,
                         panel: style('#exact-panel').backgroundColor,
                         plot: style('#plot').backgroundColor, tail: style('#tail').fill,
                         ink: style('label[for=value]').color, muted: style('.panel p').color,
-                        note: style('#value-note').color, reason: style('#crit-value').color,
+                        note: style('#crit-df-note').color, reason: style('#crit-value').color,
                         field: style('#value').color, fieldPaper: style('#value').backgroundColor};""")
             page_is_dark = contrast(colors["page"], "rgb(0, 0, 0)") < 2
             self.assertEqual(page_is_dark, scheme == "dark", colors)
@@ -864,8 +867,8 @@ class Access(PageTest):
         for _ in range(7):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
-        self.assertEqual(reached, ["df", "help", "about", "alpha", "copy-apa", "crit-prob",
-                                   "crit-df"])
+        self.assertEqual(reached, ["df", "help", "about", "alpha", "copy-apa",
+                                   "exact-help-summary", "crit-prob"])
 
     def test_only_prob_is_a_live_region(self):
         open_page(self.driver, "?value=abc&df=3")  # with a reason and a note shown
@@ -1410,10 +1413,11 @@ class CountsLooks(CountsTest):
         # table's tabs come by pasting).
         self.field("crit-df").click()
         reached = []
-        for _ in range(4):
+        for _ in range(5):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
-        self.assertEqual(reached, ["test-kind", "counts", "yates", "test-alpha"])
+        self.assertEqual(reached, ["critical-help-summary", "test-kind", "counts", "yates",
+                                   "test-alpha"])
         # Only the reason of an invalid table speaks up, as an alert.
         self.enter("12 5\n7 x")
         self.assertEqual(sorted(self.live_regions()), [("alert", ""), ("status", "prob")])
@@ -1566,6 +1570,76 @@ class PowerAtAnyDf(PageTest):
                 power = float(self.data_value("power-result"))
                 self.assertTrue(0.05 <= power <= 1, f"d.f. {df}, N {n}: {power}")
             self.assertNotIn("1 subject.", self.text("power-words"), df)
+
+
+class WayIn(CountsTest):
+    WIDTH = DESKTOP
+    TASKS = [("p from a χ² value", "calculator-panel"), ("critical value", "critical-panel"),
+             ("test a table of counts", "counts-panel"), ("power and sample size", "power-panel")]
+
+    def test_the_task_menu_leads_to_each_panel_within_one_screen(self):
+        links = self.driver.find_elements(By.CSS_SELECTOR, "nav#tasks a")
+        self.assertEqual([(a.text, a.get_attribute("href").split("#")[1]) for a in links],
+                         self.TASKS)
+        for name, panel in self.TASKS:
+            self.driver.find_element(By.LINK_TEXT, name).click()
+            # The panel's heading and its first field lie on the screen.
+            top, bottom, height = self.driver.execute_script("""
+                const panel = document.getElementById(arguments[0]);
+                const field = panel.querySelector('input, textarea, select');
+                return [panel.getBoundingClientRect().top,
+                        field.getBoundingClientRect().bottom, window.innerHeight];""", panel)
+            self.assertGreaterEqual(top, -1, name)
+            self.assertLessEqual(bottom, height, name)
+
+    def test_one_row_under_independence_offers_goodness_of_fit(self):
+        self.enter("30 25 15")
+        self.assertTrue(self.field("fit-offer").is_displayed())
+        self.field("switch-to-fit").click()
+        self.assertEqual(self.field("test-kind").get_attribute("value"), "goodness-of-fit")
+        self.assertIsNotNone(self.data_value("test-p"))
+        self.assertFalse(self.field("fit-offer").is_displayed())
+        self.enter("12 5\n7 x")
+        self.assertFalse(self.field("fit-offer").is_displayed())
+
+    def test_copy_help_about_and_the_offline_note(self):
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": page.url.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.enter(spreadsheet(SMALL))
+        self.field("copy-test-apa").click()
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: self.text("copy-test-apa").startswith("Copied"))
+        copied = self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        self.assertEqual(copied, self.text("test-apa"))
+        for panel in ["exact", "critical", "counts", "power"]:
+            help_box = self.field(f"{panel}-help")
+            help_box.find_element(By.TAG_NAME, "summary").click()
+            self.assertGreater(len(help_box.find_element(By.TAG_NAME, "p").text), 80, panel)
+        self.field("about").click()
+        self.assertEqual(self.text("about-version"), "1.0.0")
+        self.assertTrue(self.text("about-cite").startswith("Kestrune (version 1.0.0) "))
+        self.driver.find_element(By.CSS_SELECTOR, "#about-box button").click()
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: self.field("offline-note").is_displayed())
+        self.assertEqual(self.text("offline-note").split(),
+                         "Once loaded, this page also works offline.".split())
+
+
+class WayInAtPhoneWidth(WayIn):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+    def test_tap_targets_are_44_px_tall(self):
+        small = self.driver.execute_script("""
+            const targets = [...document.querySelectorAll(
+                'main button, main input:not([type=checkbox]), main select, main summary, ' +
+                'nav a, label.check')];
+            return targets.filter((e) => e.getClientRects().length > 0)
+                .map((e) => [e.id || e.textContent.trim().slice(0, 20), e.getBoundingClientRect().height])
+                .filter(([, height]) => height < 44);""")
+        self.assertEqual(small, [])
 
 
 class MachineOutputs(PageTest):
