@@ -6,6 +6,7 @@
 // (counts_checks.js words it); this file shows them, and the steps through
 // counts_steps.js.
 import * as address from './address.js';
+import {alerting, describe} from './announce.js';
 import {copyButton} from './copy.js';
 import {tableFault} from './counts_checks.js';
 import {readShares, readTable, withoutLast} from './counts_reading.js';
@@ -45,6 +46,7 @@ export function counts(api) {
   const stepsView = makeStepsView($('test-steps'), $('test-steps-part'));
   const notWhole = $('counts-not-whole');
   const copy = $('copy-test-apa');
+  const alert = alerting($('counts-alert'));
   copyButton(copy, apa);
   // One row or column under "independence": the offer to test its fit.
   $('switch-to-fit').addEventListener('click', () => {
@@ -70,6 +72,7 @@ export function counts(api) {
   // Nothing is tested while a question stands: outputs empty, the verdict
   // says what is awaited.
   function showQuestion(awaited) {
+    alert('');
     copy.disabled = true;
     reason.hidden = true;
     reason.textContent = '';
@@ -118,6 +121,7 @@ export function counts(api) {
   function showFault(fault) {
     copy.disabled = true;
     reason.textContent = `No test: ${fault}.`;
+    alert(reason.textContent);
     reason.hidden = false;
     for (const output of outputs) format.put(output, '—');
     apa.value = '—';
@@ -169,7 +173,23 @@ export function counts(api) {
       (twoByTwo ? ": Fisher's exact test is the safer choice." : '.');
   }
 
+  // The fields' descriptions: the texts about them that are shown.
+  function describeFields() {
+    describe(text, [
+      'counts-reason',
+      'counts-unaddressed',
+      'totals-question',
+      'not-whole-question',
+    ]);
+    describe(shares, ['counts-reason']);
+  }
+
   function update() {
+    showTest();
+    describeFields();
+  }
+
+  function showTest() {
     $('counts-unaddressed').hidden = !tooLong();
     const fit = kind.value === 'goodness-of-fit';
     $('yates-field').hidden = fit;
@@ -211,6 +231,7 @@ export function counts(api) {
       showFault(fault.fault);
       return;
     }
+    alert('');
     copy.disabled = false;
     reason.hidden = true;
     reason.textContent = '';

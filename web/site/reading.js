@@ -2,6 +2,7 @@
 // window's own rule: the longest leading number of the characters that a
 // window field holds, 80) and says how many characters it took; this file
 // says what that means for the user, and why a number cannot be used.
+import {describe} from './announce.js';
 import {shortest} from './format.js';
 
 const encoder = new TextEncoder();
@@ -117,6 +118,7 @@ export function check(api, field, name, range) {
   const reading = read(api, field.value);
   reading.problem = problem(reading, name, range);
   document.getElementById(`${field.id}-note`).textContent = reading.note;
+  describe(field, [`${field.id}-note`]);
   mark(field, reading.problem !== '');
   return reading;
 }

@@ -24,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -870,9 +871,10 @@ class Access(PageTest):
         self.assertEqual(reached, ["df", "help", "about", "alpha", "copy-apa",
                                    "exact-help-summary", "crit-prob"])
 
-    def test_only_prob_is_a_live_region(self):
+    def test_one_polite_summary_per_panel_and_the_counts_alert(self):
         open_page(self.driver, "?value=abc&df=3")  # with a reason and a note shown
-        self.assertEqual([name for _, name in self.live_regions()], ["prob"])
+        self.assertEqual(sorted(role for role, _ in self.live_regions()),
+                         ["alert"] + ["status"] * 5)
 
     def test_nothing_overflows_or_overlaps(self):
         # A plain case and one with long reasons and notes, at the widths of
@@ -1418,9 +1420,10 @@ class CountsLooks(CountsTest):
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
         self.assertEqual(reached, ["critical-help-summary", "test-kind", "counts", "yates",
                                    "test-alpha"])
-        # Only the reason of an invalid table speaks up, as an alert.
+        # The panels' summaries and the table's alert are the live regions.
         self.enter("12 5\n7 x")
-        self.assertEqual(sorted(self.live_regions()), [("alert", ""), ("status", "prob")])
+        self.assertEqual(sorted(role for role, _ in self.live_regions()),
+                         ["alert"] + ["status"] * 5)
 
     def test_a_10x10_table_fits_the_width_and_follows_each_keystroke(self):
         case = REFERENCE["huge counts near independence",
@@ -1640,6 +1643,77 @@ class WayInAtPhoneWidth(WayIn):
                 .map((e) => [e.id || e.textContent.trim().slice(0, 20), e.getBoundingClientRect().height])
                 .filter(([, height]) => height < 44);""")
         self.assertEqual(small, [])
+
+
+class ScreenReaders(CountsTest):
+    WIDTH = DESKTOP
+    PAUSE = 1.0  # seconds without a keystroke before the page speaks
+    # Records each change of the live regions' texts, with its time.
+    RECORD_SPEECH = """
+        const observed = window.testSpoken !== undefined;
+        window.testSpoken = [];
+        for (const id of observed ? [] : ['counts-summary', 'counts-alert', 'exact-summary']) {
+          new MutationObserver(() => window.testSpoken.push(
+              [id, document.getElementById(id).textContent, performance.now()]))
+            .observe(document.getElementById(id), {childList: true, characterData: true,
+                                                   subtree: true});
+        }"""
+
+    def description(self, name):
+        """The accessible description of the field of that name, by
+        Chromium's accessibility tree."""
+        for node in self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]:
+            if node.get("name", {}).get("value") == name and node["role"]["value"] in (
+                    "textbox", "TextField"):
+                return node.get("description", {}).get("value", "")
+        self.fail(f"no field named {name}")
+
+    def spoken(self):
+        return self.driver.execute_script("return window.testSpoken")
+
+    def type_slowly_then_pause(self, element_id, text):
+        self.driver.execute_script(self.RECORD_SPEECH)
+        self.retype(element_id, text)
+        self.assertEqual(self.spoken(), [], "spoken while typing")
+        time.sleep(self.PAUSE * 1.6)
+
+    def test_descriptions_point_only_at_text_shown(self):
+        self.assertEqual(self.description("counts"), "")
+        self.assertEqual(self.description("value"), "")
+        self.enter("12 5\n7 x")
+        self.assertEqual(self.description("counts"),
+                         'No test: row 2, cell 2: "x" is not a number.')
+        self.paste(value="1,000")
+        self.assertEqual(self.description("value"), "read as 1")
+        self.enter("1 2\n" * 3000)
+        self.assertIn("too long to share", self.description("counts"))
+        self.enter("12 5\n7 9")
+        self.assertEqual(self.description("counts"), "")
+
+    def test_a_result_is_said_politely_once_typing_pauses(self):
+        self.type_slowly_then_pause("counts", "30 25 15\n20 30 20\n25 20 15")
+        said = self.spoken()
+        self.assertEqual([s[0] for s in said], ["counts-summary"], said)
+        self.assertRegex(said[0][1], r"^χ²\(4, N = 200\) = [\d.]+, p = \.\d+\. "
+                                     r"(Not significant|Significant) at α = 0.05")
+        self.type_slowly_then_pause("value", "7.5")
+        self.assertEqual([s[0] for s in self.spoken()], ["exact-summary"])
+        self.assertRegex(self.spoken()[0][1], r"^p = 0\.\d+\. Significant at α = 0.05.*"
+                                             r"χ²\(1\) = 7\.50, p = \.\d+$")
+
+    def test_an_alert_comes_after_a_pause_and_once_per_reason(self):
+        self.type_slowly_then_pause("counts", "12 5\n7 x")
+        self.assertEqual([s[:2] for s in self.spoken()],
+                         [["counts-alert", 'No test: row 2, cell 2: "x" is not a number.']])
+        # The same reason again, after a valid table: not said twice.
+        self.type_slowly_then_pause("counts", "12 5\n7 9")
+        self.type_slowly_then_pause("counts", "12 5\n7 x")
+        self.assertNotIn("counts-alert", [s[0] for s in self.spoken()])
+
+
+class ScreenReadersAtPhoneWidth(ScreenReaders):
+    WIDTH = PHONE
+    SCHEME = "dark"
 
 
 class MachineOutputs(PageTest):
