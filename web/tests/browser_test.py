@@ -1716,6 +1716,41 @@ class ScreenReadersAtPhoneWidth(ScreenReaders):
     SCHEME = "dark"
 
 
+class Formats(CountsTest):
+    WIDTH = DESKTOP
+
+    def held(self):
+        return [self.data_value(o) for o in ["test-statistic", "test-df", "test-p"]]
+
+    def test_bracket_lists_and_labels_with_spaces(self):
+        self.enter("30 25 15\n20 30 20\n25 20 15")
+        plain = self.held()
+        for text in ["[[30,25,15],[20,30,20],[25,20,15]]",
+                     "[[30, 25, 15], [20, 30, 20], [25, 20, 15]]",
+                     "New York 30 25 15\nLos Angeles 20 30 20\nSt. Louis 25 20 15",
+                     "New York\t30\t25\t15\nLos Angeles\t20\t30\t20\nSt. Louis\t25\t20\t15"]:
+            self.enter(text)
+            self.assertEqual(self.held(), plain, text)
+        self.assertEqual(self.steps()[0], ["New York", "Los Angeles", "St. Louis"])
+
+    def test_shares_as_fractions_and_percentages(self):
+        self.enter("315 108 101 32", "goodness-of-fit", "9:3:3:1")
+        ratio = self.held()
+        for shares in ["9/16 3/16 3/16 1/16", "56.25% 18.75% 18.75% 6.25%"]:
+            self.enter("315 108 101 32", "goodness-of-fit", shares)
+            self.assertEqual(self.held(), ratio, shares)
+
+    def test_the_reason_names_the_stray_separator(self):
+        self.enter("12 5\n7,9\n3 4")
+        self.assertIn("the comma in line 2 makes commas separate the cells of every line",
+                      self.text("counts-reason"))
+
+
+class FormatsAtPhoneWidth(Formats):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
 class MachineOutputs(PageTest):
     WIDTH = DESKTOP
 
