@@ -1342,8 +1342,9 @@ class CountsReasons(CountsTest):
             self.enter(counts, kind, shares)
             shown = self.field("counts-reason")
             self.assertTrue(shown.is_displayed(), case)
+            # Shown at once; said after a pause, from counts-alert (ScreenReaders).
             self.assertEqual([shown.text, shown.get_attribute("role")],
-                             [f"No test: {reason}.", "alert"], case)
+                             [f"No test: {reason}.", None], case)
             self.assertEqual([self.text(o) for o in self.OUTPUTS + ["test-apa", "test-verdict"]],
                              ["—"] * 6 + [""], case)
             self.assertEqual([self.data_value(o) for o in self.OUTPUTS], [None] * 5, case)
