@@ -4,6 +4,7 @@
 // the module (module_api.js); the panels only read fields, format, word and
 // draw.
 import * as address from './address.js';
+import {summaries} from './announce.js';
 import {missing, notLoaded, notStarted, showUnavailable} from './browser_checks.js';
 import {calculator} from './calculator.js';
 import {counts} from './counts.js';
@@ -57,6 +58,11 @@ function start(api) {
   table.update();
   pow.update();
   calc.enable();
+  // Each change ends in the panels' summaries, said once typing pauses.
+  const summarize = summaries();
+  for (const event of ['input', 'change', 'click']) {
+    document.querySelector('main').addEventListener(event, summarize);
+  }
   performance.mark('first-result');
 }
 

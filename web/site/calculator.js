@@ -23,6 +23,10 @@ export function calculator(api) {
     $(box).querySelector('.box-text').textContent = text;
     $(button).addEventListener('click', () => $(box).showModal());
   }
+  $('about-version').textContent = api.version();
+  $('about-cite').textContent =
+    `Kestrune (version ${api.version()}) [Computer software]. ` +
+    `${location.origin}${location.pathname}`;
 
   // Shows the window's result and the notes; returns the two readings,
   // each with what is wrong with it by the window's rule ('' where nothing is).

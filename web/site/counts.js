@@ -6,8 +6,10 @@
 // (counts_checks.js words it); this file shows them, and the steps through
 // counts_steps.js.
 import * as address from './address.js';
+import {alerting, describe} from './announce.js';
+import {copyButton} from './copy.js';
 import {tableFault} from './counts_checks.js';
-import {readShares, readTable} from './counts_reading.js';
+import {readShares, readTable, withoutLast} from './counts_reading.js';
 import {stepsView as makeStepsView} from './counts_steps.js';
 import * as format from './format.js';
 import {figure} from './format.js';
@@ -42,9 +44,84 @@ export function counts(api) {
   const verdict = $('test-verdict');
   const warning = $('test-warning');
   const stepsView = makeStepsView($('test-steps'), $('test-steps-part'));
+  const notWhole = $('counts-not-whole');
+  const copy = $('copy-test-apa');
+  const alert = alerting($('counts-alert'));
+  copyButton(copy, apa);
+  // One row or column under "independence": the offer to test its fit.
+  $('switch-to-fit').addEventListener('click', () => {
+    kind.value = 'goodness-of-fit';
+    kind.dispatchEvent(new Event('change'));
+    text.focus();
+  });
+  // The user's answer about totals: null until asked, 'leave' or 'keep',
+  // for tables of the shape it was given for.
+  let totalsChoice = null;
+  let choiceShape = '';
+  for (const [id, choice] of [
+    ['leave-out-totals', 'leave'],
+    ['keep-totals', 'keep'],
+  ]) {
+    $(id).addEventListener('click', () => {
+      totalsChoice = choice;
+      update();
+      text.focus();
+    });
+  }
+
+  // Nothing is tested while a question stands: outputs empty, the verdict
+  // says what is awaited.
+  function showQuestion(awaited) {
+    alert('');
+    copy.disabled = true;
+    reason.hidden = true;
+    reason.textContent = '';
+    for (const output of outputs) format.put(output, '—');
+    apa.value = '—';
+    verdict.textContent = `No test yet: ${awaited}.`;
+    warning.hidden = true;
+    stepsView.hide();
+  }
+
+  // Totals found by the module are asked about, and left out once the user
+  // says so; counts that are not whole wait for the checkbox. Returns the
+  // table to test, or null while a question stands.
+  function ask(table) {
+    const found = tests.checks(table.counts, table.rows, table.cols, table.unit);
+    const totals = found.totalsRow || found.totalsColumn;
+    const shape = `${table.rows}×${table.cols}`;
+    if (!totals || shape !== choiceShape) totalsChoice = null;
+    choiceShape = shape;
+    $('totals-question').hidden = !totals || totalsChoice !== null;
+    if (totals) {
+      const which = found.totalsRow
+        ? found.totalsColumn
+          ? 'The last row and the last column add up the others'
+          : 'The last row adds up the rows above it'
+        : 'The last column adds up the columns before it';
+      $('totals-text').textContent = `${which}: totals, not counts.`;
+    }
+    if (totals && totalsChoice === null) {
+      $('not-whole-question').hidden = true;
+      showQuestion('leave the totals out, or test them as counts');
+      return null;
+    }
+    let tested = table;
+    if (totalsChoice === 'leave' && found.totalsRow) tested = withoutLast(tested, true);
+    if (totalsChoice === 'leave' && found.totalsColumn) tested = withoutLast(tested, false);
+    if (!found.notWhole) notWhole.checked = false;
+    $('not-whole-question').hidden = !found.notWhole;
+    if (found.notWhole && !notWhole.checked) {
+      showQuestion('confirm that the numbers are counts');
+      return null;
+    }
+    return tested;
+  }
 
   function showFault(fault) {
+    copy.disabled = true;
     reason.textContent = `No test: ${fault}.`;
+    alert(reason.textContent);
     reason.hidden = false;
     for (const output of outputs) format.put(output, '—');
     apa.value = '—';
@@ -96,7 +173,23 @@ export function counts(api) {
       (twoByTwo ? ": Fisher's exact test is the safer choice." : '.');
   }
 
+  // The fields' descriptions: the texts about them that are shown.
+  function describeFields() {
+    describe(text, [
+      'counts-reason',
+      'counts-unaddressed',
+      'totals-question',
+      'not-whole-question',
+    ]);
+    describe(shares, ['counts-reason']);
+  }
+
   function update() {
+    showTest();
+    describeFields();
+  }
+
+  function showTest() {
     $('counts-unaddressed').hidden = !tooLong();
     const fit = kind.value === 'goodness-of-fit';
     $('yates-field').hidden = fit;
@@ -104,26 +197,49 @@ export function counts(api) {
     $('test-effect-label').textContent = fit ? "Cohen's w" : "Cramér's V";
     const level = reading.check(api, alpha, 'α', reading.ranges.between0And1);
 
-    const table = readTable(text.value, tests.largest, fit);
+    let table = readTable(text.value, tests.largest, fit);
     let fault = table.fault ? {fault: table.fault, field: 'counts'} : null;
     let result = null;
+    const weights = fit ? readShares(shares.value) : null;
     if (!fault) {
-      const weights = fit ? readShares(shares.value) : null;
+      result = test(table, fit, weights);
+      fault = tableFault(result.problem, table, fit, weights);
+    }
+    // The questions come once the table as read has no fault.
+    const asked = fault ? null : ask(table);
+    $('totals-question').hidden ||= fault !== null;
+    $('not-whole-question').hidden ||= fault !== null;
+    if (!fault && !asked) {
+      mark(text, false);
+      mark(shares, false);
+      return;
+    }
+    if (asked && asked !== table) {
+      table = asked;
       result = test(table, fit, weights);
       fault = tableFault(result.problem, table, fit, weights);
     }
     mark(text, fault?.field === 'counts');
     mark(shares, fault?.field === 'shares');
+    $('fit-offer').hidden = !(
+      fault?.field === 'counts' &&
+      !fit &&
+      result?.problem.kind === 'too_small' &&
+      (table.rows === 1 || table.cols === 1)
+    );
     if (fault) {
       showFault(fault.fault);
       return;
     }
+    alert('');
+    copy.disabled = false;
     reason.hidden = true;
     reason.textContent = '';
 
     format.put(statistic, figure(result.statistic, 6), String(result.statistic));
     format.put(df, format.shortest(result.df), String(result.df));
-    const shown = format.probability(result.p, result.lnP);
+    const sideOf = level.problem ? undefined : level.number;
+    const shown = format.probability(result.p, result.lnP, sideOf);
     format.put(p, shown.text, shown.value);
     format.put(effect, figure(result.effect, 6), String(result.effect));
     showFisher(table, result.total, fit);
@@ -135,7 +251,7 @@ export function counts(api) {
         ? 'the null hypothesis that the counts follow the expected shares'
         : 'the null hypothesis that rows and columns are independent',
     );
-    apa.value = format.apaLine(result.statistic, result.df, result.p, result.total);
+    apa.value = format.apaLine(result.statistic, result.df, result.p, result.total, sideOf);
     showWarning(result, !fit && table.rows === 2 && table.cols === 2);
     stepsView.show(table, result);
   }
@@ -159,5 +275,5 @@ export function counts(api) {
     yates.checked = query.get(yates.id) === 'on';
   }
 
-  return {fields: [text, kind, shares, yates, alpha], update, addressed, restore};
+  return {fields: [text, kind, shares, yates, alpha, notWhole], update, addressed, restore};
 }

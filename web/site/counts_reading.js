@@ -36,3 +36,23 @@ export function readTable(text, largest, fit) {
 // The expected shares as read: a list of numbers above 0, null for equal
 // shares, or {fault}.
 export const readShares = tableText.shares;
+
+// The table without its last row or its last column (its totals).
+export function withoutLast(table, row) {
+  const {rows, cols} = table;
+  if (row) {
+    return {
+      ...table,
+      rows: rows - 1,
+      counts: table.counts.slice(0, (rows - 1) * cols),
+      rowLabels: table.rowLabels?.slice(0, -1) ?? null,
+      lines: table.lines.slice(0, -1),
+    };
+  }
+  return {
+    ...table,
+    cols: cols - 1,
+    counts: table.counts.filter((_, k) => k % cols !== cols - 1),
+    colLabels: table.colLabels?.slice(0, -1) ?? null,
+  };
+}

@@ -2,6 +2,7 @@
 // digits, −log10 p where p is small, a verdict at α, the APA line, and the
 // plot. It gives reasons where the calculator's result shows "*****".
 import * as address from './address.js';
+import {copyButton} from './copy.js';
 import * as format from './format.js';
 import * as plot from './plot.js';
 import * as reading from './reading.js';
@@ -10,8 +11,6 @@ const $ = (id) => document.getElementById(id);
 
 // Below this p, −log10 p is shown and explained.
 const kSmallP = 0.001;
-const kCopyLabel = 'Copy';
-const kCopiedFor = 2000; // ms
 
 export function exact(api) {
   const upper = $('exact');
@@ -22,20 +21,7 @@ export function exact(api) {
   const apa = $('apa');
   const copy = $('copy-apa');
 
-  // The clipboard needs a secure context and the user's leave; without
-  // them, the line is selected for the user to copy.
-  copy.addEventListener('click', async () => {
-    try {
-      await navigator.clipboard.writeText(apa.value);
-      copy.textContent = 'Copied';
-    } catch {
-      window.getSelection().selectAllChildren(apa);
-      copy.textContent = 'Press Ctrl+C';
-    }
-    setTimeout(() => {
-      copy.textContent = kCopyLabel;
-    }, kCopiedFor);
-  });
+  copyButton(copy, apa);
 
   function showLog(p, lnP, pText) {
     const line = $('exact-log-line');
@@ -77,13 +63,14 @@ export function exact(api) {
 
     const p = api.upper(value, df);
     const lnP = api.logUpper(value, df);
-    const shown = format.probability(p, lnP);
+    const sideOf = level.problem ? undefined : level.number;
+    const shown = format.probability(p, lnP, sideOf);
     format.put(upper, shown.text, shown.value);
     const lowerShown = format.probability(api.lower(value, df), api.logLower(value, df));
     format.put(lower, lowerShown.text, lowerShown.value);
     showLog(p, lnP, shown.text);
     verdict.textContent = format.verdict(p, level.number, level.problem);
-    apa.value = format.apaLine(value, df, p);
+    apa.value = format.apaLine(value, df, p, undefined, sideOf);
     copy.disabled = false;
     plot.draw(api, $('plot'), value, df, true);
   }

@@ -42,17 +42,61 @@ function fromLog10(log10) {
   return `${mantissa}e${exponent}`;
 }
 
+// The most digits a double's decimal can use.
+const kMostDigits = 17;
+
+// p written by write(digits), from digits up, with as many more digits as it
+// takes for the text to lie on p's side of alpha: 0.04995 is not written
+// .050 beside α = 0.05. Without an alpha (undefined, or one in fault) the
+// digits as given.
+export function sided(p, alpha, write, digits, most = kMostDigits) {
+  let text = write(digits);
+  if (!(alpha > 0)) return text;
+  for (let more = digits; more < most;) {
+    if (p < alpha === Number(text) < alpha) break;
+    text = write(++more);
+  }
+  return text;
+}
+
+// ln 10 in two parts, the first of 34 bits, so that k times it is exact for
+// exponents k up to 2^19; beyond them lnP's own last place outweighs the
+// product's rounding.
+const kLn10High = 2.3025850928388536;
+const kLn10Low = 1.5519208637700024e-10;
+
+// e^lnP to 17 significant digits, for tails that no double holds: lnP =
+// k ln 10 + r, r split off exactly enough that e^r adds no more than a unit
+// or two in the last place to the error of lnP itself.
+function fromLog(lnP) {
+  let exponent = Math.floor(lnP / Math.LN10);
+  let mantissa = Math.exp(lnP - exponent * kLn10High - exponent * kLn10Low);
+  if (mantissa >= 10) {
+    mantissa /= 10;
+    exponent += 1;
+  } else if (mantissa < 1) {
+    mantissa *= 10;
+    exponent -= 1;
+  }
+  return `${mantissa.toPrecision(kMostDigits)}e${exponent}`;
+}
+
 // A tail probability p, with ln p for tails below the normal doubles, to
-// six significant digits: plain from 0.001 up, scientific below. Returns
-// the text and a machine-readable decimal for data-value.
-export function probability(p, lnP) {
+// six significant digits (more where that takes to show p's side of alpha,
+// when given): plain from 0.001 up, scientific below. Returns the text and a
+// machine-readable decimal for data-value.
+export function probability(p, lnP, alpha) {
   if (lnP === -Infinity) return {text: '0', value: '0'}; // a statistic of +inf
-  if (p >= kPlainDecimalLeast) return {text: p.toPrecision(kSignificant), value: String(p)};
+  if (p >= kPlainDecimalLeast) {
+    return {text: sided(p, alpha, (d) => p.toPrecision(d), kSignificant), value: String(p)};
+  }
   if (p >= kLeastNormal || !Number.isFinite(lnP)) {
-    return {text: p.toExponential(kSignificant - 1), value: String(p)};
+    const text = sided(p, alpha, (d) => p.toExponential(d - 1), kSignificant);
+    return {text, value: String(p)};
   }
   const log10 = lnP / Math.LN10;
-  return {text: fromLog10(log10), value: fromLog10(log10)};
+  const beyond = -log10 > kLargestMantissaExponent;
+  return {text: fromLog10(log10), value: beyond ? fromLog10(log10) : fromLog(lnP)};
 }
 
 // −log10 p from ln p, with two decimals while that stays short.
@@ -63,14 +107,15 @@ export function minusLog10(lnP) {
 
 // The APA style line of a chi-square test: χ²(3) = 7.50, p = .058, or
 // with the sample size n, χ²(2, N = 90) = 7.50, p = .024; p < .001 below a
-// thousandth, and p > .999 where three decimals give 1.
-export function apaLine(value, df, p, n) {
+// thousandth, and p > .999 where three decimals give 1. Beside a level
+// alpha, p keeps the decimals that show its side of it: p = .04995.
+export function apaLine(value, df, p, n, alpha) {
   const statistic = value < 1e21 ? value.toFixed(2) : shortest(value);
   let pText;
   if (p < 0.001) {
     pText = '< .001';
   } else {
-    const rounded = p.toFixed(3);
+    const rounded = sided(p, alpha, (d) => p.toFixed(d), 3, 20);
     pText = rounded === '1.000' ? '> .999' : `= ${rounded.replace(/^0/, '')}`;
   }
   const size = n === undefined ? '' : `, N = ${groupedThousands(n)}`;

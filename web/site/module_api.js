@@ -17,11 +17,12 @@ export function bind(module) {
   const doubles = (at, count) => Array.from(module.HEAPF64.subarray(at / 8, at / 8 + count));
   return {
     probabilityText: (value, df) => probabilityText(passed(value), passed(df)),
-    // A field's number and how many characters of its text it took (0
-    // where the text has no leading number).
+    // A field's number, how many characters of its text it took (0 where
+    // the text has no leading number), and whether that was the whole text
+    // as a decimal number (blanks aside), which every output but prob needs.
     readField(field) {
-      const [number, length] = doubles(readField(passed(field)), 2);
-      return {number, length};
+      const [number, length, whole] = doubles(readField(passed(field)), 3);
+      return {number, length, whole: whole === 1 && /^\s*$/.test(field.slice(kPassedChars))};
     },
     fieldChars: number('kestrune_field_chars', 0)(),
     // The least d.f. that the result rule gives a probability for.
@@ -39,6 +40,7 @@ export function bind(module) {
     helpText: text('kestrune_help_text'),
     aboutCaption: text('kestrune_about_caption'),
     aboutText: text('kestrune_about_text'),
+    version: text('kestrune_version'),
     tableTests: bindTables(module, number, doubles),
   };
 }
@@ -74,6 +76,7 @@ function bindTables(module, number, doubles) {
       problem: {kind: faultName(kind), row, cell},
     };
   };
+  const checks = number('kestrune_table_checks', 3);
   const independence = number('kestrune_independence_test', 3);
   const goodnessOfFit = number('kestrune_goodness_of_fit_test', 0);
   return {
@@ -88,5 +91,16 @@ function bindTables(module, number, doubles) {
       return result(goodnessOfFit(), observed.length);
     },
     fisher: number('kestrune_fisher_exact_2x2', 4),
+    // What to ask before a test of the counts, rounded to unit (the place of
+    // their last decimal): {totalsRow, totalsColumn, notWhole}.
+    checks(counts, rows, cols, unit) {
+      write(counts, 0);
+      const flags = checks(rows, cols, unit);
+      return {
+        totalsRow: (flags & 1) !== 0,
+        totalsColumn: (flags & 2) !== 0,
+        notWhole: (flags & 4) !== 0,
+      };
+    },
   };
 }

@@ -5,6 +5,9 @@ export function keepOffline() {
   const register = () =>
     navigator.serviceWorker
       .register('service-worker.js')
+      .then(() => {
+        document.getElementById('offline-note').hidden = false;
+      })
       .catch((error) => console.warn(`Kestrune works online only: ${error}`));
   // The page's own loading first; it may be over already.
   if (document.readyState === 'complete') {

@@ -2,6 +2,7 @@
 // window's own rule: the longest leading number of the characters that a
 // window field holds, 80) and says how many characters it took; this file
 // says what that means for the user, and why a number cannot be used.
+import {describe} from './announce.js';
 import {shortest} from './format.js';
 
 const encoder = new TextEncoder();
@@ -22,6 +23,12 @@ function decimalComma(read, rest) {
   if (!/^\s*[+-]?\d+$/.test(read) || !/^,\d/.test(rest)) return false;
   const thousands = /^\s*[+-]?\d{1,3}$/.test(read) && /^(,\d{3})+(\.\d*)?\s*$/.test(rest);
   return !thousands;
+}
+
+// A separator of thousands after the number's first digits ("1,000",
+// "1 000", "12'345.6").
+function thousands(read, rest) {
+  return /^\s*[+-]?\d{1,3}$/.test(read) && /^([, \u00a0\u202f'’]\d{3})+(\.\d*)?\s*$/.test(rest);
 }
 
 // Where the number lies beyond the fieldChars characters that are read.
@@ -47,11 +54,36 @@ export function note(text, number, length, fieldChars) {
   return readAs;
 }
 
+// Why a text was not read whole, after the text itself: "9,49: use a point
+// for decimals".
+const kLongestQuoted = 24;
+function notWhole(text, length, fieldChars) {
+  const trimmed = text.trim();
+  const quoted = trimmed.length > kLongestQuoted ? `${trimmed.slice(0, kLongestQuoted)}…` : trimmed;
+  const read = text.slice(0, length);
+  const rest = text.slice(length);
+  let why = 'write the number alone';
+  if (/x/i.test(read)) why = 'write the number in decimals, not hexadecimal';
+  else if (cutShort(text, length, fieldChars))
+    why = `only the first ${fieldChars} characters count`;
+  else if (thousands(read, rest)) why = 'leave out the thousands separator';
+  else if (decimalComma(read, rest)) why = 'use a point for decimals';
+  return `${quoted}: ${why}`;
+}
+
 // Reads a field's text: {text, number, length (how many characters the
-// number took, 0 where there is none), note}.
+// number took, 0 where there is none), whole (whether that was the whole
+// text, as a decimal), note}.
 function read(api, text) {
-  const {number, length} = api.readField(text);
-  return {text, number, length, note: note(text, number, length, api.fieldChars)};
+  const {number, length, whole} = api.readField(text);
+  return {
+    text,
+    number,
+    length,
+    whole,
+    fieldChars: api.fieldChars,
+    note: note(text, number, length, api.fieldChars),
+  };
 }
 
 // Why a reading cannot be used, or '' where it can: name is the field's
@@ -61,6 +93,7 @@ export function problem(reading, name, range) {
   const subject = /^\w/.test(name) ? `the ${name}` : name;
   if (blank(reading.text)) return `the ${name} field is empty`;
   if (reading.length === 0 || Number.isNaN(reading.number)) return `${subject} is not a number`;
+  if (reading.whole === false) return notWhole(reading.text, reading.length, reading.fieldChars);
   if (reading.number === Infinity) {
     return /\d/.test(reading.text)
       ? `${subject} is too large for a double`
@@ -85,6 +118,7 @@ export function check(api, field, name, range) {
   const reading = read(api, field.value);
   reading.problem = problem(reading, name, range);
   document.getElementById(`${field.id}-note`).textContent = reading.note;
+  describe(field, [`${field.id}-note`]);
   mark(field, reading.problem !== '');
   return reading;
 }

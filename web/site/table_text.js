@@ -17,9 +17,17 @@ const kNumberLike = /^[+-]?[\d.,]*\d[\d.,]*(e[+-]?\d+)?$/i;
 const isLabel = (cell) => !kNumberLike.test(cell);
 
 // A line's cells, each without the quotes that CSV files put around texts.
+// Between blanks, the text before a line's first number is one label, spaces
+// and all ("New York 30 25 15").
 function cellsOf(line, separator) {
   const unquoted = (cell) => cell.replace(/^"(.*)"$/, '$1');
-  if (separator === null) return line.trim().split(/\s+/).map(unquoted);
+  if (separator === null) {
+    const words = line.trim().split(/\s+/).map(unquoted);
+    const firstNumber = words.findIndex((word) => !isLabel(word));
+    return firstNumber > 1
+      ? [words.slice(0, firstNumber).join(' '), ...words.slice(firstNumber)]
+      : words;
+  }
   const cells = line.split(separator).map((cell) => unquoted(cell.trim()));
   // A separator at the end of a line adds no cell.
   while (cells.length > 1 && cells[cells.length - 1] === '') cells.pop();
@@ -45,15 +53,51 @@ function number(cell, where, decimalComma, range = {test: (x) => x >= 0, says: '
   const value = Number(plain);
   if (!Number.isFinite(value)) return {fault: `${where}: "${cell}" is too large for a double`};
   if (!range.test(value)) return {fault: `${where}: "${cell}" ${range.says}`};
-  return {value};
+  const [digits, exponent = '0'] = plain.toLowerCase().split('e');
+  const decimals = (digits.split('.')[1] ?? '').length - Number(exponent);
+  return {value, decimals};
+}
+
+// A table written as a bracket list, as JSON and Python write it
+// ([[30,25,15],[20,30,20]], or one row [30,25,15]), as lines of commas;
+// other texts as they are.
+function unbracketed(text) {
+  if (!/^\s*\[[\s\S]*\]\s*$/.test(text)) return text;
+  const rows = [...text.matchAll(/\[([^[\]]*)\]/g)].map((list) => list[1].trim());
+  return rows.join('\n');
+}
+
+// The character names in reasons.
+const kSeparatorNames = {'\t': 'tab', ';': 'semicolon', ',': 'comma'};
+
+// A reason for a table that some lines only read with the separator: which
+// line's character made it the separator of every line.
+function strayed(fault, text, separator) {
+  if (separator === null || !fault.fault) return fault;
+  const lines = text.split(/\r\n|\r|\n/).filter((line) => line.trim() !== '');
+  const holding = lines.findIndex((line) => line.includes(separator));
+  if (lines.every((line) => line.includes(separator))) return fault;
+  const name = kSeparatorNames[separator];
+  return {
+    fault:
+      `${fault.fault} (the ${name} in line ${holding + 1} makes ${name}s separate ` +
+      'the cells of every line)',
+  };
 }
 
 // The table in text: {rows, cols, counts (row by row), rowLabels,
 // colLabels (null where there are none), lines (each row's line in the
 // text, from 1), labelled (whether the counts start at a line's second
-// cell)}, or {fault}.
-export function table(text) {
+// cell), unit (the place of the counts' last decimal: 1, 0.1, ...)}, or
+// {fault}.
+export function table(written) {
+  const text = unbracketed(written);
   const separator = kSeparators.find((s) => text.includes(s)) ?? null;
+  const read = tableOf(text, separator);
+  return read.fault ? strayed(read, text, separator) : read;
+}
+
+function tableOf(text, separator) {
   const lines = text
     .split(/\r\n|\r|\n/)
     .map((line, i) => ({line: i + 1, cells: cellsOf(line, separator)}))
@@ -94,12 +138,14 @@ export function table(text) {
   }
 
   const counts = [];
+  let decimals = 0;
   const decimalComma = separator === ';';
   for (const row of lines) {
     for (let j = first; j < width; ++j) {
       const read = number(row.cells[j], `row ${row.line}, cell ${j + 1}`, decimalComma);
       if (read.fault) return read;
       counts.push(read.value);
+      decimals = Math.max(decimals, read.decimals);
     }
   }
   return {
@@ -110,12 +156,14 @@ export function table(text) {
     rowLabels: labelled ? lines.map((row) => row.cells[0]) : null,
     lines: lines.map((row) => row.line),
     labelled,
+    unit: 10 ** -decimals,
   };
 }
 
 const cellCount = (n) => `${n} cell${n === 1 ? '' : 's'}`;
 
-// The expected shares, written on one line ("9:3:3:1" too): a list of
+// The expected shares, written on one line ("9:3:3:1", "9/16 3/16 3/16
+// 1/16" and "56.25% 18.75% 18.75% 6.25%" too): a list of
 // numbers above 0, null for an empty text (equal shares), or {fault}.
 export function shares(text) {
   if (/^\s*$/.test(text)) return null;
@@ -123,9 +171,18 @@ export function shares(text) {
   const values = [];
   const above0 = {test: (x) => x > 0, says: 'is not above 0'};
   for (const [i, cell] of cellsOf(text, separator).entries()) {
-    const read = number(cell, `share ${i + 1}`, separator === ';', above0);
+    // 56.25% is a share of 56.25, and 9/16 one of 9 over 16.
+    const [top, bottom = null, more] = cell.replace(/%$/, '').split('/');
+    if (more !== undefined) return {fault: `share ${i + 1}: "${cell}" has two slashes`};
+    const read = number(top, `share ${i + 1}`, separator === ';', above0);
     if (read.fault) return read;
-    values.push(read.value);
+    if (bottom === null) {
+      values.push(read.value);
+      continue;
+    }
+    const under = number(bottom, `share ${i + 1}`, separator === ';', above0);
+    if (under.fault) return under;
+    values.push(read.value / under.value);
   }
   return values;
 }

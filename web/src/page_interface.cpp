@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,22 @@ namespace {
 // JavaScript copies a returned text at once, so one buffer serves every call.
 FieldText resultText;
 
-// A field's reading: its number and how many characters (bytes of UTF-8)
-// of the text the number took, as a double. Returned like resultText.
-double fieldReading[2];
+// A field's reading: its number, how many characters (bytes of UTF-8) of
+// the text the number took, and 1 where the number is the whole text (blanks
+// aside) and decimal, else 0, as doubles. Returned like resultText.
+double fieldReading[3];
+
+// Whether a reading took the whole text, blanks aside, as a decimal number:
+// the window takes the longest leading number, and reads hexadecimal too;
+// every output but the window's twin takes only a text read whole.
+bool readWhole(const char* text, int length) {
+    const char* const end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == 'x' || c == 'X'; }) != end) return false;
+    for (const char* rest = end; *rest != '\0'; ++rest) {
+        if (!std::isspace(static_cast<unsigned char>(*rest))) return false;
+    }
+    return length > 0;
+}
 
 // The tests from counts. The page writes the counts (row by row) and the
 // expected shares into these through the module's memory; a test leaves its
@@ -83,11 +97,13 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_result_rule(const char* value, const c
 // The number that a field text stands for, judged by the characters that
 // the result rule reads, and how many characters (bytes of the UTF-8 text)
 // it took, leading white space included; 0 where the text has no leading
-// number. Both lie at the address returned until the next reading.
+// number; and whether it was read whole (readWhole). All three lie at the
+// address returned until the next reading.
 EMSCRIPTEN_KEEPALIVE const double* kestrune_read_field(const char* text) {
     int length = 0;
     fieldReading[0] = CutFieldNumber(text, &length);
     fieldReading[1] = length;
+    fieldReading[2] = readWhole(text, length) ? 1.0 : 0.0;
     return fieldReading;
 }
 
@@ -137,6 +153,38 @@ EMSCRIPTEN_KEEPALIVE double* kestrune_table_input(int size, int shares) {
     std::vector<double>& input = shares != 0 ? tableShares : tableCounts;
     input.resize(static_cast<std::size_t>(size));
     return input.data();
+}
+
+// What the page asks the user about before it tests the rows × cols counts
+// written last, as flags: 1 where the last row is the sum of the rows above
+// it, 2 where the last column is that of the columns before it, 4 where a
+// count is not a whole number. Totals need two or more rows and columns
+// besides them (a single row of categories may well end in their sum), one
+// count above 0, and agree within the counts' rounding: half of unit, the
+// place of their last decimal, for each count added and the total.
+EMSCRIPTEN_KEEPALIVE int kestrune_table_checks(int rows, int cols, double unit) {
+    if (rows < 1 || cols < 1 || static_cast<std::size_t>(rows) * cols != tableCounts.size())
+        return 0;
+    const auto at = [cols](int i, int j) {
+        return tableCounts[static_cast<std::size_t>(i) * cols + j];
+    };
+    const auto totals = [&](int lines, int across, bool byRow) {
+        if (lines < 3 || across < 2) return false;
+        const double tolerance = 0.5 * unit * lines;
+        bool counted = false;  // totals of nothing but 0 are no totals
+        for (int k = 0; k < across; ++k) {
+            double sum = 0.0;
+            for (int m = 0; m + 1 < lines; ++m) sum += byRow ? at(m, k) : at(k, m);
+            const double last = byRow ? at(lines - 1, k) : at(k, lines - 1);
+            if (!(std::fabs(last - sum) <= tolerance)) return false;
+            counted = counted || last > 0.0;
+        }
+        return counted;
+    };
+    const bool wholeCounts = std::all_of(tableCounts.begin(), tableCounts.end(),
+                                         [](double x) { return std::floor(x) == x; });
+    return (totals(rows, cols, true) ? 1 : 0) | (totals(cols, rows, false) ? 2 : 0) |
+           (wholeCounts ? 0 : 4);
 }
 
 // Pearson's X² test of independence of the rows × cols counts, with Cramér's
@@ -210,6 +258,11 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_about_caption() {
 
 EMSCRIPTEN_KEEPALIVE const char* kestrune_about_text() {
     return kAboutText;
+}
+
+// The version of the build, as the project names it ("1.0.0").
+EMSCRIPTEN_KEEPALIVE const char* kestrune_version() {
+    return KESTRUNE_VERSION;
 }
 
 }  // extern "C"

@@ -24,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -56,6 +57,8 @@ SIZE_BUDGET = 150 * 1000  # bytes, all files of the page together
 WAIT = 10  # seconds at most for the page to answer
 # The widths at which the page is checked: a desktop window and a phone.
 WIDE, NARROW = 1024, 360
+# The widths of the checks for new users: a desktop and a phone of today.
+DESKTOP, PHONE = 1280, 390
 # Longer than this, an update is taken for a frozen page. The per-key
 # budget itself (2 ms) is measured and printed, not asserted.
 HANG = 1.0  # seconds
@@ -212,6 +215,7 @@ def typed_states(start, entries):
 
 class PageTest(unittest.TestCase):
     WIDTH = WIDE
+    SCHEME = "light"
 
     def setUp(self):
         self.driver = page.driver
@@ -226,7 +230,7 @@ class PageTest(unittest.TestCase):
         )
         self.driver.execute_cdp_cmd(
             "Emulation.setEmulatedMedia",
-            {"features": [{"name": "prefers-color-scheme", "value": "light"}]},
+            {"features": [{"name": "prefers-color-scheme", "value": self.SCHEME}]},
         )
         open_page(self.driver)
 
@@ -463,7 +467,7 @@ class Reasons(PageTest):
             ("0.05", "1", "3.84145882"),
             ("0.01", "10", "23.2092512"),
             ("1e-10", "3", "49.5421559"),
-            ("0,05", "1", "No value: the probability must be above 0 and at most 1."),
+            ("0,05", "1", "No value: 0,05: use a point for decimals."),
             ("abc", "1", "No value: the probability is not a number."),
             ("", "1", "No value: the probability field is empty."),
             ("1.5", "3", "No value: the probability must be above 0 and at most 1."),
@@ -490,7 +494,7 @@ class Students(PageTest):
     # after p's decimal point or None, APA line, significant at 0.05). From
     # mpmath: p and the lower tail to six significant digits, and p to eight,
     # where data-value holds more digits than the text; a tail beyond the
-    # doubles is held as its text.
+    # doubles to 17.
     CASES = [
         ("7.5", "3", "0.0575585", 0.057558452, "0.942442", None, "χ²(3) = 7.50, p = .058", False),
         ("3.84", "1", "0.0500435", 0.050043521, "0.949956", None, "χ²(1) = 3.84, p = .050", False),
@@ -508,7 +512,7 @@ class Students(PageTest):
             "5000",
             "1",
             "2.07092e-1088",
-            "2.07092e-1088",
+            "2.0709207788416560e-1088",
             "1.00000",
             ("1087.68", 1087),
             "χ²(1) = 5000.00, p < .001",
@@ -541,8 +545,13 @@ class Students(PageTest):
                 [p, lower, apa],
                 case,
             )
-            if isinstance(held, str):
-                self.assertEqual(self.data_value("exact"), held, case)
+            if isinstance(held, str):  # 17 digits from ln p, whose last place bounds them
+                got, want = (
+                    re.fullmatch(r"(\d\.\d+)e(-\d+)", t).groups()
+                    for t in [self.data_value("exact"), held]
+                )
+                self.assertEqual(got[1], want[1], case)
+                self.assertAlmostEqual(float(got[0]) / float(want[0]), 1, delta=1e-12, msg=case)
             else:
                 self.assertAlmostEqual(
                     float(self.data_value("exact")) / held, 1, delta=1e-7, msg=case
@@ -769,14 +778,15 @@ class Power(PageTest):
             const svg = document.getElementById('power-plot');
             const ticks = (kind, axis) => [...svg.querySelectorAll(`.${kind}-tick`)]
                 .map((t) => [Number(t.dataset.value), Number(t.getAttribute(axis))]);
-            const line = (id) => { const e = document.getElementById(id);
-                                   return e && ['x1', 'y1', 'x2', 'y2'].map(
-                                       (a) => Number(e.getAttribute(a))); };
+            const line = (id) => {
+              const e = document.getElementById(id);
+              return e && ['x1', 'y1', 'x2', 'y2'].map((a) => Number(e.getAttribute(a)));
+            };
             const dot = document.getElementById('power-n-mark');
             const path = document.getElementById('power-curve');
             return {x: ticks('x', 'x'), y: ticks('y', 'y'),
                     points: path && path.getAttribute('d').slice(1).split(' L')
-                                        .map((p) => p.split(',').map(Number)),
+                      .map((p) => p.split(',').map(Number)),
                     target: line('power-target-mark'), needed: line('power-n-needed-mark'),
                     dot: dot && [Number(dot.getAttribute('cx')), Number(dot.getAttribute('cy'))],
                     note: svg.querySelector('.plot-note')?.textContent ?? null};"""
@@ -895,7 +905,7 @@ class Power(PageTest):
             def to_n(x):
                 return n0 + (x - x0) * (n1 - n0) / (x1 - x0)
 
-            def to_p(y):  # the labels sit 4 below their ticks
+            def to_p(y):  # labels sit 4 below
                 return p0 + (y - y0 + 4) * (p1 - p0) / (y1 - y0)
 
             self.assertEqual([p0, p1], [0, 1], case)
@@ -1061,7 +1071,7 @@ class Looks(PageTest):
                 {"features": [{"name": "prefers-color-scheme", "value": scheme}]},
             )
             open_page(self.driver, "?value=7.5&df=3")
-            self.paste(value="3,84", crit_prob="abc")
+            self.paste(crit_df="4x", crit_prob="abc")
             colors = self.driver.execute_script(
                 """
                 const style = (selector) => getComputedStyle(document.querySelector(selector));
@@ -1069,7 +1079,7 @@ class Looks(PageTest):
                         panel: style('#exact-panel').backgroundColor,
                         plot: style('#plot').backgroundColor, tail: style('#tail').fill,
                         ink: style('label[for=value]').color, muted: style('.panel p').color,
-                        note: style('#value-note').color, reason: style('#crit-value').color,
+                        note: style('#crit-df-note').color, reason: style('#crit-value').color,
                         field: style('#value').color,
                         fieldPaper: style('#value').backgroundColor};"""
             )
@@ -1099,12 +1109,14 @@ class Access(PageTest):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
         self.assertEqual(
-            reached, ["df", "help", "about", "alpha", "copy-apa", "crit-prob", "crit-df"]
+            reached, ["df", "help", "about", "alpha", "copy-apa", "exact-help-summary", "crit-prob"]
         )
 
-    def test_only_prob_is_a_live_region(self):
+    def test_one_polite_summary_per_panel_and_the_counts_alert(self):
         open_page(self.driver, "?value=abc&df=3")  # with a reason and a note shown
-        self.assertEqual([name for _, name in self.live_regions()], ["prob"])
+        self.assertEqual(
+            sorted(role for role, _ in self.live_regions()), ["alert"] + ["status"] * 5
+        )
 
     def test_nothing_overflows_or_overlaps(self):
         # A plain case and one with long reasons and notes, at the widths of
@@ -1468,6 +1480,8 @@ class CountsFromSpreadsheets(CountsTest):
         case = REFERENCE["non-integer counts", "2×2 of binary fractions"]
         for text in ["1.5 2.25\n3.125 0.5", "1,5;2,25\n3,125;0,5", "1,5 ; 2,25\n3,125 ; 0,5"]:
             self.enter(text)
+            if not self.field("counts-not-whole").is_selected():  # they are counts
+                self.field("counts-not-whole").click()
             self.assert_result("pearson_independence", case["expected"], repr(text))
             self.assertEqual(self.text("test-fisher"), "for whole counts only", repr(text))
             self.assertIsNone(self.data_value("test-fisher"), repr(text))
@@ -1556,14 +1570,14 @@ class CountsTests(CountsTest):
                 "pearson_independence" if kind == "independence" else "pearson_goodness_of_fit"
             ][3] / math.log(10)
             held = self.data_value("test-p")
-            mantissa, exponent = re.fullmatch(r"(\d\.\d{5})e(-\d+)", held).groups()
+            mantissa, exponent = re.fullmatch(r"(\d\.\d{16})e(-\d+)", held).groups()
             self.assertAlmostEqual(
                 math.log10(float(mantissa)) + int(exponent),
                 log10,
                 delta=LOG10_DIGITS,
                 msg=f"{text!r}: {held}",
             )
-            self.assertEqual(self.text("test-p"), held, text)
+            self.assertEqual(self.text("test-p"), f"{float(mantissa):.5f}e{exponent}", text)
             self.assertTrue(self.text("test-apa").endswith("p < .001"), text)
             self.assertTrue(self.text("test-verdict").startswith("Significant"), text)
         # X² beyond the doubles: p is 0 and nothing reads "Infinity".
@@ -1592,7 +1606,7 @@ class CountsTests(CountsTest):
                 "Not significant at α = 0.05: p ≥ α, so the test does not reject the null "
                 "hypothesis that rows and columns are independent.",
             ),
-            ("0,2", "No verdict: α must lie between 0 and 1."),
+            ("0,2", "No verdict: 0,2: use a point for decimals."),
         ]:
             self.paste(test_alpha=alpha)
             self.assertEqual(self.text("test-verdict"), verdict, f"α {alpha!r}")
@@ -1610,8 +1624,8 @@ class CountsTests(CountsTest):
             ),
             (
                 spreadsheet(REFERENCE["sparse tables with zeros", "4×5 with many zeros"]),
-                "All 20 expected counts are below 5 (the least 0.16), where the chi-square p "
-                "can be far off.",
+                "All 20 expected counts are below 5 (the least 0.16), where the chi-square p can "
+                "be far off.",
             ),
         ]:
             self.enter(text)
@@ -1738,8 +1752,9 @@ class CountsReasons(CountsTest):
             self.enter(counts, kind, shares)
             shown = self.field("counts-reason")
             self.assertTrue(shown.is_displayed(), case)
+            # Shown at once; said after a pause, from counts-alert (ScreenReaders).
             self.assertEqual(
-                [shown.text, shown.get_attribute("role")], [f"No test: {reason}.", "alert"], case
+                [shown.text, shown.get_attribute("role")], [f"No test: {reason}.", None], case
             )
             self.assertEqual(
                 [self.text(o) for o in self.OUTPUTS + ["test-apa", "test-verdict"]],
@@ -1836,13 +1851,17 @@ class CountsLooks(CountsTest):
         # table's tabs come by pasting).
         self.field("crit-df").click()
         reached = []
-        for _ in range(4):
+        for _ in range(5):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
-        self.assertEqual(reached, ["test-kind", "counts", "yates", "test-alpha"])
-        # Only the reason of an invalid table speaks up, as an alert.
+        self.assertEqual(
+            reached, ["critical-help-summary", "test-kind", "counts", "yates", "test-alpha"]
+        )
+        # The panels' summaries and the table's alert are the live regions.
         self.enter("12 5\n7 x")
-        self.assertEqual(sorted(self.live_regions()), [("alert", ""), ("status", "prob")])
+        self.assertEqual(
+            sorted(role for role, _ in self.live_regions()), ["alert"] + ["status"] * 5
+        )
 
     def test_a_10x10_table_fits_the_width_and_follows_each_keystroke(self):
         case = REFERENCE[
@@ -1888,6 +1907,420 @@ class CountsLooks(CountsTest):
 
 class CountsLooksAtPhoneWidth(CountsLooks):
     WIDTH = NARROW
+
+
+# The page for every user: no plausible wrong answer, a way in for each task,
+# and results a screen reader hears. At a desktop's width in light, and at a
+# phone's in dark (the subclasses).
+class Strict(PageTest):
+    WIDTH = DESKTOP
+    # (value text at d.f. 4, why it is refused): prob keeps the window's text.
+    VALUES = [
+        ("9,49", "use a point for decimals"),
+        ("1,000", "leave out the thousands separator"),
+        ("1 000", "leave out the thousands separator"),
+        ("3.84abc", "write the number alone"),
+        ("0x10", "write the number in decimals, not hexadecimal"),
+    ]
+    # (field, text, output, its reason) for the other panels' fields.
+    OTHERS = [
+        ("alpha", "0,05", "verdict", "No verdict: 0,05: use a point for decimals."),
+        ("crit-prob", "0,05", "crit-value", "No value: 0,05: use a point for decimals."),
+        ("crit-df", "1,000", "crit-value", "No value: 1,000: leave out the thousands separator."),
+        ("power-w", "0,3", "power-result", "No power: 0,3: use a point for decimals."),
+        ("power-w", "0,3", "power-n-needed", "No N: 0,3: use a point for decimals."),
+        ("power-n", "1 000", "power-result", "No power: 1 000: leave out the thousands separator."),
+        ("test-alpha", "0,05", "test-verdict", "No verdict: 0,05: use a point for decimals."),
+    ]
+
+    def invalid(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('[aria-invalid=\"true\"]')].map((e) => e.id)"
+        )
+
+    def test_only_prob_reads_a_field_not_read_whole(self):
+        for text, why in self.VALUES:
+            self.paste(value=text, df="4")
+            self.assertEqual(self.text("prob"), native_results([(text, "4")])[0], text)
+            self.assertEqual(self.text("exact"), f"No probability: {text}: {why}.", text)
+            self.assertIsNone(self.data_value("exact"), text)
+            self.assertEqual(
+                [self.text("exact-lower"), self.text("verdict"), self.text("apa")],
+                ["—", "", "—"],
+                text,
+            )
+            self.assertEqual(self.driver.find_elements(By.ID, "tail"), [], text)
+            self.assertEqual(self.invalid(), ["value"], text)
+            self.assertTrue(self.field("copy-apa").get_attribute("disabled"), text)
+
+    def test_every_other_output_refuses_it_too(self):
+        for element_id, text, output, reason in self.OTHERS:
+            open_page(self.driver)
+            self.paste(**{element_id.replace("-", "_"): text})
+            self.assertEqual(self.text(output), reason, f"{element_id} {text!r}")
+            if output != "verdict" and output != "test-verdict":
+                self.assertIsNone(self.data_value(output), f"{element_id} {text!r}")
+            self.assertIn(element_id, self.invalid(), f"{element_id} {text!r}")
+            if element_id == "power-w":
+                self.assertIsNotNone(self.curve_note(), "the power curve of w = 0,3")
+
+    def curve_note(self):
+        return self.driver.execute_script(
+            "return document.querySelector('#power-plot .plot-note')?.textContent ?? null"
+        )
+
+
+class StrictAtPhoneWidth(Strict):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
+class SideOfAlpha(PageTest):
+    WIDTH = DESKTOP
+    # (value, d.f., p shown, APA line, significant at 0.05); p from mpmath:
+    # Q(2, 4.745) = 0.0499531, and the default example's 0.04999996.
+    CASES = [
+        ("9.49", "4", "0.0499531", "χ²(4) = 9.49, p = .04995", True),
+        ("3.84146", "1", "0.04999996", "χ²(1) = 3.84, p = .04999996", True),
+        ("3.84", "1", "0.0500435", "χ²(1) = 3.84, p = .050", False),
+    ]
+
+    def test_p_shows_its_side_of_alpha_everywhere(self):
+        for value, df, p, apa, significant in self.CASES:
+            self.paste(value=value, df=df)
+            self.assertEqual([self.text("exact"), self.text("apa")], [p, apa], value)
+            self.assertEqual(self.text("verdict").startswith("Significant"), significant, value)
+        # Beside another α the usual three decimals return.
+        self.paste(value="9.49", df="4", alpha="0.01")
+        self.assertEqual(self.text("apa"), "χ²(4) = 9.49, p = .050")
+        # The counts panel: X² = 62²/1000 = 3.844, p = 0.0499243 (mpmath).
+        Select(self.field("test-kind")).select_by_value("goodness-of-fit")
+        self.paste(counts="531 469")
+        self.assertEqual(self.text("test-apa"), "χ²(1, N = 1,000) = 3.84, p = .0499")
+        self.assertTrue(self.text("test-verdict").startswith("Significant"))
+
+
+class SideOfAlphaAtPhoneWidth(SideOfAlpha):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
+class PowerAtAnyDf(PageTest):
+    WIDTH = DESKTOP
+
+    def test_power_lies_between_alpha_and_1_at_every_df(self):
+        # At d.f. 1e308, 100 subjects (λ = 9) leave the power at α, and the
+        # N needed is (z_0.05 + z_0.8)·√(2·1e308)/0.09 (mpmath's normal points).
+        self.paste(power_df="1e308")
+        self.assertEqual(
+            [self.text("power-result"), self.text("power-n-needed")],
+            ["0.0500000", "3.9071183003e155"],
+        )
+        for df in ["1e15", "1e17", "1e30", "1e100", "1.7e308"]:
+            for n in ["0", "100", "1e100", "1e200"]:
+                self.paste(power_df=df, power_n=n)
+                power = float(self.data_value("power-result"))
+                self.assertTrue(0.05 <= power <= 1, f"d.f. {df}, N {n}: {power}")
+            self.assertNotIn("1 subject.", self.text("power-words"), df)
+
+
+class WayIn(CountsTest):
+    WIDTH = DESKTOP
+    TASKS = [
+        ("p from a χ² value", "calculator-panel"),
+        ("critical value", "critical-panel"),
+        ("test a table of counts", "counts-panel"),
+        ("power and sample size", "power-panel"),
+    ]
+
+    def test_the_task_menu_leads_to_each_panel_within_one_screen(self):
+        links = self.driver.find_elements(By.CSS_SELECTOR, "nav#tasks a")
+        self.assertEqual(
+            [(a.text, a.get_attribute("href").split("#")[1]) for a in links], self.TASKS
+        )
+        for name, panel in self.TASKS:
+            self.driver.find_element(By.LINK_TEXT, name).click()
+            # The panel's heading and its first field lie on the screen.
+            top, bottom, height = self.driver.execute_script(
+                """
+                const panel = document.getElementById(arguments[0]);
+                const field = panel.querySelector('input, textarea, select');
+                return [panel.getBoundingClientRect().top,
+                        field.getBoundingClientRect().bottom, window.innerHeight];""",
+                panel,
+            )
+            self.assertGreaterEqual(top, -1, name)
+            self.assertLessEqual(bottom, height, name)
+
+    def test_one_row_under_independence_offers_goodness_of_fit(self):
+        self.enter("30 25 15")
+        self.assertTrue(self.field("fit-offer").is_displayed())
+        self.field("switch-to-fit").click()
+        self.assertEqual(self.field("test-kind").get_attribute("value"), "goodness-of-fit")
+        self.assertIsNotNone(self.data_value("test-p"))
+        self.assertFalse(self.field("fit-offer").is_displayed())
+        self.enter("12 5\n7 x")
+        self.assertFalse(self.field("fit-offer").is_displayed())
+
+    def test_copy_help_about_and_the_offline_note(self):
+        self.driver.execute_cdp_cmd(
+            "Browser.grantPermissions",
+            {
+                "origin": page.url.rstrip("/"),
+                "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"],
+            },
+        )
+        self.enter(spreadsheet(SMALL))
+        self.field("copy-test-apa").click()
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: self.text("copy-test-apa").startswith("Copied")
+        )
+        copied = self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))"
+        )
+        self.assertEqual(copied, self.text("test-apa"))
+        for panel in ["exact", "critical", "counts", "power"]:
+            help_box = self.field(f"{panel}-help")
+            help_box.find_element(By.TAG_NAME, "summary").click()
+            self.assertGreater(len(help_box.find_element(By.TAG_NAME, "p").text), 80, panel)
+        self.field("about").click()
+        self.assertEqual(self.text("about-version"), "1.0.0")
+        self.assertTrue(self.text("about-cite").startswith("Kestrune (version 1.0.0) "))
+        self.driver.find_element(By.CSS_SELECTOR, "#about-box button").click()
+        WebDriverWait(self.driver, WAIT).until(lambda d: self.field("offline-note").is_displayed())
+        self.assertEqual(
+            self.text("offline-note").split(), "Once loaded, this page also works offline.".split()
+        )
+
+
+class WayInAtPhoneWidth(WayIn):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+    def test_tap_targets_are_44_px_tall(self):
+        small = self.driver.execute_script(
+            """
+            const targets = [...document.querySelectorAll(
+                'main button, main input:not([type=checkbox]), main select, main summary, ' +
+                'nav a, label.check')];
+            return targets.filter((e) => e.getClientRects().length > 0)
+                .map((e) => [e.id || e.textContent.trim().slice(0, 20),
+                             e.getBoundingClientRect().height])
+                .filter(([, height]) => height < 44);"""
+        )
+        self.assertEqual(small, [])
+
+
+class ScreenReaders(CountsTest):
+    WIDTH = DESKTOP
+    PAUSE = 1.0  # seconds without a keystroke before the page speaks
+    # Records each change of the live regions' texts, with its time.
+    RECORD_SPEECH = """
+        const observed = window.testSpoken !== undefined;
+        window.testSpoken = [];
+        for (const id of observed ? [] : ['counts-summary', 'counts-alert', 'exact-summary']) {
+          new MutationObserver(() => window.testSpoken.push(
+              [id, document.getElementById(id).textContent, performance.now()]))
+            .observe(document.getElementById(id), {childList: true, characterData: true,
+                                                   subtree: true});
+        }"""
+
+    def description(self, name):
+        """The accessible description of the field of that name, by
+        Chromium's accessibility tree."""
+        for node in self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]:
+            if node.get("name", {}).get("value") == name and node["role"]["value"] in (
+                "textbox",
+                "TextField",
+            ):
+                return node.get("description", {}).get("value", "")
+        self.fail(f"no field named {name}")
+
+    def spoken(self):
+        return self.driver.execute_script("return window.testSpoken")
+
+    def type_slowly_then_pause(self, element_id, text):
+        self.driver.execute_script(self.RECORD_SPEECH)
+        self.retype(element_id, text)
+        self.assertEqual(self.spoken(), [], "spoken while typing")
+        time.sleep(self.PAUSE * 1.6)
+
+    def test_descriptions_point_only_at_text_shown(self):
+        self.assertEqual(self.description("counts"), "")
+        self.assertEqual(self.description("value"), "")
+        self.enter("12 5\n7 x")
+        self.assertEqual(self.description("counts"), 'No test: row 2, cell 2: "x" is not a number.')
+        self.paste(value="1,000")
+        self.assertEqual(self.description("value"), "read as 1")
+        self.enter("1 2\n" * 3000)
+        self.assertIn("too long to share", self.description("counts"))
+        self.enter("12 5\n7 9")
+        self.assertEqual(self.description("counts"), "")
+
+    def test_a_result_is_said_politely_once_typing_pauses(self):
+        self.type_slowly_then_pause("counts", "30 25 15\n20 30 20\n25 20 15")
+        said = self.spoken()
+        self.assertEqual([s[0] for s in said], ["counts-summary"], said)
+        self.assertRegex(
+            said[0][1],
+            r"^χ²\(4, N = 200\) = [\d.]+, p = \.\d+\. "
+            r"(Not significant|Significant) at α = 0.05",
+        )
+        self.type_slowly_then_pause("value", "7.5")
+        self.assertEqual([s[0] for s in self.spoken()], ["exact-summary"])
+        self.assertRegex(
+            self.spoken()[0][1],
+            r"^p = 0\.\d+\. Significant at α = 0.05.*" r"χ²\(1\) = 7\.50, p = \.\d+$",
+        )
+
+    def test_an_alert_comes_after_a_pause_and_once_per_reason(self):
+        self.type_slowly_then_pause("counts", "12 5\n7 x")
+        self.assertEqual(
+            [s[:2] for s in self.spoken()],
+            [["counts-alert", 'No test: row 2, cell 2: "x" is not a number.']],
+        )
+        # The same reason again, after a valid table: not said twice.
+        self.type_slowly_then_pause("counts", "12 5\n7 9")
+        self.type_slowly_then_pause("counts", "12 5\n7 x")
+        self.assertNotIn("counts-alert", [s[0] for s in self.spoken()])
+
+
+class ScreenReadersAtPhoneWidth(ScreenReaders):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
+class Formats(CountsTest):
+    WIDTH = DESKTOP
+
+    def held(self):
+        return [self.data_value(o) for o in ["test-statistic", "test-df", "test-p"]]
+
+    def test_bracket_lists_and_labels_with_spaces(self):
+        self.enter("30 25 15\n20 30 20\n25 20 15")
+        plain = self.held()
+        for text in [
+            "[[30,25,15],[20,30,20],[25,20,15]]",
+            "[[30, 25, 15], [20, 30, 20], [25, 20, 15]]",
+            "New York 30 25 15\nLos Angeles 20 30 20\nSt. Louis 25 20 15",
+            "New York\t30\t25\t15\nLos Angeles\t20\t30\t20\nSt. Louis\t25\t20\t15",
+        ]:
+            self.enter(text)
+            self.assertEqual(self.held(), plain, text)
+        self.assertEqual(self.steps()[0], ["New York", "Los Angeles", "St. Louis"])
+
+    def test_shares_as_fractions_and_percentages(self):
+        self.enter("315 108 101 32", "goodness-of-fit", "9:3:3:1")
+        ratio = self.held()
+        for shares in ["9/16 3/16 3/16 1/16", "56.25% 18.75% 18.75% 6.25%"]:
+            self.enter("315 108 101 32", "goodness-of-fit", shares)
+            self.assertEqual(self.held(), ratio, shares)
+
+    def test_the_reason_names_the_stray_separator(self):
+        self.enter("12 5\n7,9\n3 4")
+        self.assertIn(
+            "the comma in line 2 makes commas separate the cells of every line",
+            self.text("counts-reason"),
+        )
+
+
+class FormatsAtPhoneWidth(Formats):
+    WIDTH = PHONE
+    SCHEME = "dark"
+
+
+class MachineOutputs(PageTest):
+    WIDTH = DESKTOP
+
+    def assert_seventeen_digits(self, element_id, want, case):
+        held = self.data_value(element_id)
+        mantissa, exponent = re.fullmatch(r"(\d\.\d{16})e(-\d+)", held).groups()
+        want_mantissa, want_exponent = re.fullmatch(r"(\d\.\d+)e(-\d+)", want).groups()
+        self.assertEqual(exponent, want_exponent, case)
+        # ln p is a double: its last place, some |ln p|·1.1e-16, bounds the digits.
+        self.assertAlmostEqual(
+            float(mantissa) / float(want_mantissa), 1, delta=1e-12, msg=f"{case}: {held}"
+        )
+
+    def test_a_p_below_the_doubles_carries_17_digits_in_every_panel(self):
+        # mpmath: Q(0.5, 850) and P(1000, 0.5).
+        self.paste(value="1700", df="1")
+        self.assert_seventeen_digits("exact", "1.3682041087617415373e-371", "upper tail")
+        self.assertEqual(self.text("exact"), "1.36820e-371")
+        self.paste(value="1", df="2000")
+        self.assert_seventeen_digits("exact-lower", "1.4074398951484498603e-2869", "lower tail")
+        self.assertEqual(self.text("exact-lower"), "1.40744e-2869")
+        self.paste(counts="1000 0\n0 1000")
+        self.assertRegex(self.data_value("test-p"), r"^\d\.\d{16}e-\d+$")
+
+
+class TotalsAndShares(CountsTest):
+    WIDTH = DESKTOP
+    # 10 20 / 30 40 with its totals: X² = 50/63 (exact fractions) either
+    # way, p = 0.372998 at 1 d.f. and 0.939297 at 4 (mpmath).
+    WITH_TOTALS = "10\t20\t30\n30\t40\t70\n40\t60\t100"
+
+    def test_totals_wait_for_the_users_choice(self):
+        for choice, apa in [
+            ("leave-out-totals", "χ²(1, N = 100) = 0.79, p = .373"),
+            ("keep-totals", "χ²(4, N = 400) = 0.79, p = .939"),
+        ]:
+            open_page(self.driver)  # the choice stands while the table keeps its totals
+            self.enter(self.WITH_TOTALS)
+            self.assertEqual(
+                self.text("totals-text"),
+                "The last row and the last column add up the others: totals, " "not counts.",
+            )
+            self.assertTrue(self.field("totals-question").is_displayed())
+            self.assertEqual([self.text(o) for o in self.OUTPUTS], ["—"] * 5, choice)
+            self.assertIsNone(self.data_value("test-p"))
+            self.assertEqual(
+                self.text("test-verdict"),
+                "No test yet: leave the totals out, or test them as counts.",
+            )
+            self.field(choice).click()
+            self.assertEqual(self.text("test-apa"), apa, choice)
+            self.assertFalse(self.field("totals-question").is_displayed(), choice)
+        # Only the last row: the steps keep the labels of the rows tested.
+        open_page(self.driver)
+        self.enter("\ta\tb\nx\t1\t2\ny\t3\t4\ntotal\t4\t6")
+        self.assertEqual(
+            self.text("totals-text"), "The last row adds up the rows above it: totals, not counts."
+        )
+        self.field("leave-out-totals").click()
+        self.assertEqual(self.steps()[0], ["a", "b", "x", "y"])
+        # Rounded counts still add up within their rounding; a table without
+        # totals asks nothing.
+        self.enter("1.2 2.3 3.4\n4.1 5.2 9.4\n5.3 7.5 12.8")
+        self.assertTrue(self.field("totals-question").is_displayed())
+        self.enter(spreadsheet(SMALL))
+        self.assertFalse(self.field("totals-question").is_displayed())
+        self.assertNotEqual(self.text("test-p"), "—")
+
+    def test_counts_not_whole_are_tested_only_once_confirmed(self):
+        for text in ["56.25 18.75\n18.75 6.25", "0.5 0.25\n0.125 0.125"]:
+            self.enter(text)
+            self.assertTrue(self.field("not-whole-question").is_displayed(), text)
+            self.assertIn(
+                "X² needs counts, not percentages or proportions",
+                self.text("not-whole-question"),
+                text,
+            )
+            self.assertEqual(self.text("test-statistic"), "—", text)
+            self.assertEqual(
+                self.text("test-verdict"), "No test yet: confirm that the numbers are counts."
+            )
+            self.field("counts-not-whole").click()
+            self.assertNotEqual(self.text("test-statistic"), "—", text)
+            self.assertIsNotNone(self.data_value("test-p"), text)
+            self.field("counts-not-whole").click()
+        self.enter("12 5\n7 9")
+        self.assertFalse(self.field("not-whole-question").is_displayed())
+
+
+class TotalsAndSharesAtPhoneWidth(TotalsAndShares):
+    WIDTH = PHONE
+    SCHEME = "dark"
 
 
 def summary(durations):

@@ -50,7 +50,9 @@ double nc_chi2_lower_quantile(double prob, double df, double ncp) noexcept;
 // noncentrality w²n, c the central critical value chi2_upper_quantile(alpha,
 // df). Domain: w >= 0, n >= 0, finite df > 0, alpha in [0, 1]; its accuracy
 // is the promise "power" above. No effect (w = 0) or no subjects gives alpha
-// itself.
+// itself. From df = 2^51 on, where c - df is lost in df's last place, the
+// statistic is taken as normal (error within its skewness, √(8/df)): the
+// power stays between alpha and 1, as does chi2_sample_size's n.
 double chi2_power(double w, double n, double df, double alpha) noexcept;
 
 // The real n at which chi2_power(w, n, df, alpha) = power: 0 where the test

@@ -12,6 +12,7 @@
 #include "chisquare/classic.hpp"
 #include "chisquare/noncentral.hpp"
 #include "noncentral/noncentral_distribution.hpp"
+#include "numerics/math_constants.hpp"
 #include "numerics/root_bracket.hpp"
 
 namespace ChiSquare {
@@ -19,6 +20,54 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kNormalEnd = 1e-15;  // the start's normal point is clamped to [it, 1 - it]
+// From this d.f. on (the tails' own Patnaik region), the critical value c
+// lies so few ulps of df above df that c - df, all the test's level and
+// power depend on, is lost: there the test statistic is taken as normal,
+// with mean df + λ and variance 2(df + 2λ), and c - df as z·√(2 df), z the
+// normal point of the level. Its skewness, √(8/df), bounds the error (6e-8
+// at the start, falling beyond).
+const double kNormalDf = 0x1p51;
+
+// z with P(Z > z) = s for a standard normal Z and 0 < s < 1: the classic
+// point (or the tail's asymptotic form where s is below its range), then
+// Newton's method on ln P(Z > z), with the tail from erfc.
+double upper_normal_point(double s) {
+    double z = 0.0;
+    if (s >= 1e-20) {
+        z = -point_normal(s);
+    } else {
+        const double t = -2.0 * std::log(s);
+        z = std::sqrt(t - std::log(t) - std::log(detail::kTwoPi));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double tail = 0.5 * std::erfc(z / detail::kSqrtTwo);
+        const double density = std::exp(-0.5 * z * z) / detail::kSqrtTwoPi;
+        if (!(tail > 0.0) || !(density > 0.0)) break;
+        z += std::log(tail / s) * tail / density;
+    }
+    return z;
+}
+
+// The test's power in the normal form, where df >= kNormalDf: P(X > c) =
+// P(Z > (z_alpha - k)/√(1 + 2√2 k/√df)), k = λ/√(2 df).
+double normal_power(double lambda, double df, double alpha) {
+    if (!std::isfinite(lambda)) return 1.0;
+    const double k = lambda / (detail::kSqrtTwo * std::sqrt(df));
+    const double t = (upper_normal_point(alpha) - k) /
+                     std::sqrt(1.0 + 2.0 * detail::kSqrtTwo * k / std::sqrt(df));
+    return 0.5 * std::erfc(t / detail::kSqrtTwo);
+}
+
+// The λ at which normal_power reaches power: k = z_alpha - z_power·√(1 +
+// 2√2 k/√df), whose right side hardly moves with k at these d.f.
+double normal_lambda(double df, double alpha, double power) {
+    const double z_alpha = upper_normal_point(alpha);
+    const double z_power = upper_normal_point(power);
+    double k = z_alpha - z_power;
+    for (int i = 0; i < 8; ++i)
+        k = z_alpha - z_power * std::sqrt(1.0 + 2.0 * detail::kSqrtTwo * k / std::sqrt(df));
+    return k * detail::kSqrtTwo * std::sqrt(df);
+}
 
 bool valid_probability(double p) {
     return p >= 0.0 && p <= 1.0;
@@ -80,6 +129,7 @@ double chi2_power(double w, double n, double df, double alpha) noexcept {
         return kNaN;
     if (w == 0.0 || n == 0.0) return alpha;  // no effect: the test's level
     if (alpha == 0.0 || alpha == 1.0) return alpha;
+    if (df >= kNormalDf) return normal_power(w * w * n, df, alpha);
     const double c = chi2_upper_quantile(alpha, df);
     return nc_chi2_upper(c, df, w * w * n);
 }
@@ -90,6 +140,7 @@ double chi2_sample_size(double w, double df, double alpha, double power) noexcep
         return kNaN;
     if (power <= alpha) return 0.0;  // reached without subjects
     if (power == 1.0 || w == 0.0 || alpha == 0.0) return HUGE_VAL;
+    if (df >= kNormalDf) return normal_lambda(df, alpha, power) / w / w;
     const double c = chi2_upper_quantile(alpha, df);
     const double mu = noncentral_mu(c, df, power);
     return 2.0 * mu / w / w;

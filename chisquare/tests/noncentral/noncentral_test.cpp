@@ -269,4 +269,33 @@ TEST(NoncentralRegression, EndsOfTheDoubles) {
     // All of X lies within an ulp of 1e308: the quantile is that double.
     EXPECT_EQ(nc_chi2_lower_quantile(1e-226, 0x1p-54, 1e308), 1e308);
 }
+
+// Where df dwarfs every other number, c - df is lost in df's last place: the
+// power still lies between alpha and 1 and rises with n, and at df = 1e308,
+// where the power is P(Z > z_alpha - λ/√(2 df)) to within 1e-150, it and the
+// n that reaches a power agree with mpmath's normal points (z_0.05 =
+// 1.6448536269514727, z_0.2 = 0.8416212335729142).
+TEST(PowerAnalysisRegression, EveryDegreesOfFreedom) {
+    for (const double df : {0x1p51, 1e17, 1e30, 1e100, 1e308}) {
+        double previous = 0.05;
+        for (const double n : {0.0, 1.0, 1e10, 1e100, 1e160, 1e300}) {
+            const double power = chi2_power(0.3, n, df, 0.05);
+            EXPECT_TRUE(power >= previous && power <= 1.0)
+                << "df = " << df << ", n = " << n << ": " << power;
+            previous = power;
+        }
+        const double n = chi2_sample_size(0.3, df, 0.05, 0.8);
+        EXPECT_TRUE(
+            RelativelyNear("chi2_power at the n needed", chi2_power(0.3, n, df, 0.05), 0.8, 1e-12))
+            << "df = " << df;
+    }
+    // The case: 100 subjects at df = 1e308 have the level's power
+    // (not 1/2), and λ/√(2 df) = 1 gives P(Z > z_0.05 - 1).
+    EXPECT_TRUE(RelativelyNear("chi2_power", chi2_power(0.3, 100, 1e308, 0.05), 0.05, 1e-15));
+    EXPECT_TRUE(RelativelyNear("chi2_power",
+                               chi2_power(0.3, 1.5713484026367722764e155, 1e308, 0.05),
+                               0.25951102284144407065, 1e-13));
+    EXPECT_TRUE(RelativelyNear("chi2_sample_size", chi2_sample_size(0.3, 1e308, 0.05, 0.8),
+                               3.9071183002814865261e155, 1e-13));
+}
 }  // namespace

@@ -41,11 +41,40 @@ test('probability: plain from 0.001, scientific below, from ln p beneath the dou
     [0.0575585, Math.log(0.0575585), '0.0575585', '0.0575585'],
     [0.001, Math.log(0.001), '0.00100000', '0.001'],
     [1.2345678e-5, Math.log(1.2345678e-5), '1.23457e-5', '0.000012345678'],
-    // ln p = −1000 ln 10: p = 1e-1000, below the doubles.
-    [0, -1000 * Math.LN10, '1.00000e-1000', '1.00000e-1000'],
     [0, -Infinity, '0', '0'],
   ]) {
     assert.deepEqual(format.probability(p, lnP), {text, value});
+  }
+});
+
+test('below the doubles, data-value holds e^lnP to 17 digits', () => {
+  // mpmath's e^lnP for the double lnP: a unit or two of the mantissa's last
+  // place from it.
+  for (const [lnP, text, mantissa, exponent] of [
+    [-1000 * Math.LN10, '1.00000e-1000', '1.0000000000000032', -1000],
+    [-851.938630834984, '1.01801e-370', '1.0180139005638017', -370],
+  ]) {
+    const shown = format.probability(0, lnP);
+    assert.equal(shown.text, text);
+    const [digits, power] = shown.value.split('e');
+    assert.equal(digits.replace('.', '').length, 17, shown.value);
+    assert.equal(Number(power), exponent);
+    assert.ok(Math.abs(Number(digits) / Number(mantissa) - 1) < 5e-16, shown.value);
+  }
+});
+
+test('p keeps the digits that show its side of α', () => {
+  for (const [p, alpha, text, line] of [
+    [0.04995, 0.05, '0.0499500', 'p = .04995'],
+    [0.04999996, 0.05, '0.04999996', 'p = .04999996'],
+    [0.0500435, 0.05, '0.0500435', 'p = .050'],
+    [0.05, 0.05, '0.0500000', 'p = .050'],
+    [0.0099999999, 0.01, '0.0099999999', 'p = .0099999999'],
+    [9.9999996e-5, 1e-4, '9.9999996e-5', 'p < .001'],
+    [0.04995, undefined, '0.0499500', 'p = .050'],
+  ]) {
+    assert.equal(format.probability(p, Math.log(p), alpha).text, text, `${p} beside ${alpha}`);
+    assert.ok(format.apaLine(7.5, 3, p, undefined, alpha).endsWith(line), `${p} beside ${alpha}`);
   }
 });
 

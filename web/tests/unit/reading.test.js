@@ -47,3 +47,21 @@ test('a problem names the field, and nothing for a usable number', () => {
     assert.equal(problem(read, name, range), words, read.text);
   }
 });
+
+test('a field not read whole gives the text and why, whatever its number', () => {
+  // As the module reads them: the number, its length, and not whole.
+  const partly = (text, number, length) => ({text, number, length, whole: false, fieldChars: 80});
+  for (const [read, words] of [
+    [partly('9,49', 9, 1), '9,49: use a point for decimals'],
+    [partly(' 0,3 ', 0, 2), '0,3: use a point for decimals'],
+    [partly('1,000', 1, 1), '1,000: leave out the thousands separator'],
+    [partly('1 000', 1, 1), '1 000: leave out the thousands separator'],
+    [partly('12,345.6', 12, 2), '12,345.6: leave out the thousands separator'],
+    [partly('3.84abc', 3.84, 4), '3.84abc: write the number alone'],
+    [partly('3 d.f.', 3, 1), '3 d.f.: write the number alone'],
+    [partly('0x10', 16, 4), '0x10: write the number in decimals, not hexadecimal'],
+    [partly('9'.repeat(81), 1e80, 80), `${'9'.repeat(24)}…: only the first 80 characters count`],
+  ]) {
+    assert.equal(problem(read, 'value', ranges.above0), words, read.text);
+  }
+});

@@ -14,6 +14,7 @@ test('a table with labels, as the page first shows it', () => {
     rowLabels: ['Men', 'Women'],
     lines: [2, 3],
     labelled: true,
+    unit: 1,
   });
 });
 
@@ -60,4 +61,28 @@ test('shares: a list above 0, null for equal shares, or the fault', () => {
   assert.deepEqual(shares('0,25; 0,75'), [0.25, 0.75]);
   assert.equal(shares('  '), null);
   assert.deepEqual(shares('1 0 2'), {fault: 'share 2: "0" is not above 0'});
+});
+
+test('bracket lists, labels with spaces and the separator that strayed', () => {
+  for (const [text, rows, counts, rowLabels] of [
+    ['[[30,25,15],[20,30,20],[25,20,15]]', 3, [30, 25, 15, 20, 30, 20, 25, 20, 15], null],
+    ['[[30, 25], [20, 30]]\n', 2, [30, 25, 20, 30], null],
+    ['[30, 25, 15]', 1, [30, 25, 15], null],
+    ['New York 30 25\nLos Angeles 20 30', 2, [30, 25, 20, 30], ['New York', 'Los Angeles']],
+    ['New York\t30\t25\nBoston\t20\t30', 2, [30, 25, 20, 30], ['New York', 'Boston']],
+  ]) {
+    const read = table(text);
+    assert.deepEqual([read.rows, read.counts, read.rowLabels], [rows, counts, rowLabels], text);
+  }
+  assert.equal(
+    table('12 5\n7,9').fault,
+    'the header, row 1, has 1 label for 2 cells in a row (the comma in line 2 makes commas ' +
+      'separate the cells of every line)',
+  );
+});
+
+test('shares as fractions and percentages', () => {
+  assert.deepEqual(shares('9/16 3/16 3/16 1/16'), [0.5625, 0.1875, 0.1875, 0.0625]);
+  assert.deepEqual(shares('56.25% 18.75% 18.75% 6.25%'), [56.25, 18.75, 18.75, 6.25]);
+  assert.equal(shares('1/0 1').fault, 'share 1: "0" is not above 0');
 });
