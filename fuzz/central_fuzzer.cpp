@@ -129,6 +129,12 @@ void FuzzMonotone(FuzzInput& in) {
 
 // ---- Quantiles -------------------------------------------------------------------
 
+// The quantiles keep fewer digits below 0.05 d.f., where the tail hardly
+// moves with x.
+double QuantilePromise(double df) {
+    return df < 0.05 ? kPromiseCentralQuantileSmallDf : kPromiseCentralQuantile;
+}
+
 void FuzzQuantiles(FuzzInput& in) {
     const double prob = in.Double();
     const double df = in.Double();
@@ -149,12 +155,12 @@ void FuzzQuantiles(FuzzInput& in) {
         ExpectRoundTrip(
             "upper tail at the upper quantile",
             [df](double at) { return ChiSquare::chi2_upper(at, df); }, upper, prob,
-            TailPromise(df / 2), kPromiseCentralQuantile);
+            TailPromise(df / 2), QuantilePromise(df));
     if (lower >= DBL_MIN && std::isfinite(lower))
         ExpectRoundTrip(
             "lower tail at the lower quantile",
             [df](double at) { return ChiSquare::chi2_lower(at, df); }, lower, prob,
-            TailPromise(df / 2), kPromiseCentralQuantile);
+            TailPromise(df / 2), QuantilePromise(df));
 }
 
 const Fuzzer kFuzzers[] = {FuzzGammaTails, FuzzChiSquareTails, FuzzMonotone, FuzzQuantiles};

@@ -24,11 +24,14 @@ PROMISES = read_promises()
 
 
 def promise(name, kind, args):
-    """The bound that holds at args; a tail's depends on its shape a."""
+    """The bound that holds at args; a tail's depends on its shape a, a
+    quantile's on its d.f."""
     region = "all"
     if kind == "tail":
         a = args[0] if name.startswith("gamma") else args[1] / 2
         region = "shape_1_to_10" if 1 <= a <= 10 else "all"
+    if kind == "quantile" and args[1] < 0.05:
+        region = "small_df"
     return PROMISES["central", kind, region]["bound"]
 
 

@@ -20,6 +20,9 @@
 //   - tail (shape_1_to_10): 2.5e-15, the same for a from 1 to 10
 //   - log (all): 2e-15, of max(1, |result|), for every log form
 //   - quantile (all): 1e-14, relative, where the quantile is a normal double
+//     and d.f. is at least 0.05
+//   - quantile (small_df): 4e-14, the same for d.f. below 0.05, where the
+//     tail hardly moves with x
 //   - quantile (subnormal): 2, spacings of the subnormals (4.9e-324) below
 //   - density (all): 5e-16, relative, wherever the density is a normal double
 #ifndef CHISQUARE_CENTRAL_HPP

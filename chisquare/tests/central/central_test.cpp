@@ -66,13 +66,19 @@ TEST(CentralReference, ChiSquareTails) {
     }
 }
 
+// Below 0.05 d.f. the tail hardly moves with x, and the quantile keeps fewer
+// digits.
+double QuantilePromise(double df) {
+    return df < 0.05 ? kPromiseCentralQuantileSmallDf : kPromiseCentralQuantile;
+}
+
 TEST(CentralReference, Quantiles) {
     for (const QuantileRow& r : kQuantileRows) {
         SCOPED_TRACE(testing::Message() << r.region << ": prob = " << r.prob << ", df = " << r.df);
         EXPECT_TRUE(RelativelyNear("chi2_lower_quantile", chi2_lower_quantile(r.prob, r.df),
-                                   r.lower, kPromiseCentralQuantile));
+                                   r.lower, QuantilePromise(r.df)));
         EXPECT_TRUE(RelativelyNear("chi2_upper_quantile", chi2_upper_quantile(r.prob, r.df),
-                                   r.upper, kPromiseCentralQuantile));
+                                   r.upper, QuantilePromise(r.df)));
     }
 }
 
